@@ -1,0 +1,64 @@
+#include "cli/Cli.h"
+
+#include "cli/Editor.h"
+
+#include <cstdio>
+#include <iostream>
+
+namespace zantu::cli {
+
+namespace {
+
+constexpr std::string_view kVersionLine = "Zantu 0.5.0";
+
+void printHelp(std::ostream& out) {
+    out << kVersionLine << ": a desktop editor and engine for 2D games.\n\n"
+        << "Usage:\n"
+        << "  zantu [FILE.zantu]        open the editor (with that project)\n"
+        << "  zantu --no-desktop        open the editor without the desktop host\n"
+        << "  zantu --version           print the version\n"
+        << "  zantu --help              print this help\n";
+    for (const auto& command : subcommands()) {
+        std::string line = "  zantu " + std::string(command.usage);
+        if (line.size() < 28) {
+            line.resize(28, ' ');
+        } else {
+            line += "\n" + std::string(28, ' ');
+        }
+        out << line << command.summary << '\n';
+    }
+}
+
+} // namespace
+
+const std::vector<Subcommand>& subcommands() {
+    static const std::vector<Subcommand> all = {};
+    return all;
+}
+
+int run(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (!args.empty()) {
+        const std::string& first = args.front();
+        if (first == "--version" || first == "-v") {
+            std::cout << kVersionLine << '\n';
+            return 0;
+        }
+        if (first == "--help" || first == "-h") {
+            printHelp(std::cout);
+            return 0;
+        }
+        for (const auto& command : subcommands()) {
+            if (first == command.name) {
+                return command.run(std::span<const std::string>(args).subspan(1));
+            }
+        }
+        if (first.size() > 1 && first[0] == '-' && first != "--no-desktop") {
+            std::cerr << "Unknown option " << first << ". Run zantu --help for the list of commands.\n";
+            return 2;
+        }
+    }
+    return runEditor(argc, argv);
+}
+
+} // namespace zantu::cli
