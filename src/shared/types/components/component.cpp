@@ -1,0 +1,100 @@
+#include "shared/types/components/component.h"
+
+#include "shared/types/components/camera.h"
+#include "shared/types/components/transform.h"
+#include "shared/utils/json.h"
+
+#include <algorithm>
+
+namespace zantu {
+
+// The one list of component types. A new type is its own header and .cpp file plus one line here.
+const std::vector<const ComponentType*>& componentTypes() {
+    static const std::vector<const ComponentType*> types = {
+        &componentTypeOf<TransformComponent>(),
+        &componentTypeOf<Camera2DComponent>(),
+    };
+    return types;
+}
+
+std::string_view Component::type() const {
+    return componentType().name;
+}
+
+const ComponentType* findComponentType(std::string_view name) {
+    const auto& types = componentTypes();
+    const auto found = std::find_if(types.begin(), types.end(), [&](const ComponentType* t) { return t->name == name; });
+    return found == types.end() ? nullptr : *found;
+}
+
+namespace {
+
+std::shared_ptr<Component> createUnknown() {
+    return std::make_shared<UnknownComponent>();
+}
+
+void readUnknown(const Json& json, Component& into) {
+    auto& component = static_cast<UnknownComponent&>(into);
+    if (!json.is_object()) {
+        return;
+    }
+    if (const auto type = json.find("type"); type != json.end() && type->is_string()) {
+        component.typeName = type->get<std::string>();
+    }
+    if (const auto enabled = json.find("enabled"); enabled != json.end() && enabled->is_boolean()) {
+        component.enabled = enabled->get<bool>();
+    }
+    if (const auto id = json.find("id"); id != json.end() && id->is_string()) {
+        component.id = id->get<std::string>();
+    }
+    Json rest = json;
+    rest.erase("type");
+    rest.erase("enabled");
+    rest.erase("id");
+    component.unknownKeys.merge(std::move(rest));
+}
+
+Json writeUnknown(const Component& component) {
+    const auto& unknown = static_cast<const UnknownComponent&>(component);
+    Json object = Json::object();
+    unknown.unknownKeys.writeInto(object);
+    object["type"] = unknown.typeName;
+    object["enabled"] = unknown.enabled;
+    if (!unknown.id.empty()) {
+        object["id"] = unknown.id;
+    }
+    return object;
+}
+
+const ComponentType& unknownComponentType() {
+    static const RecordInfo noFields{"Unknown", {}};
+    static const ComponentType type{"", false, "", &noFields, &createUnknown, &createUnknown, &readUnknown, &writeUnknown};
+    return type;
+}
+
+} // namespace
+
+const ComponentType& UnknownComponent::componentType() const {
+    return unknownComponentType();
+}
+
+ComponentPtr readComponent(const Json& json) {
+    const ComponentType* type = nullptr;
+    if (json.is_object()) {
+        if (const auto name = json.find("type"); name != json.end() && name->is_string()) {
+            type = findComponentType(name->get_ref<const std::string&>());
+        }
+    }
+    if (type == nullptr) {
+        type = &unknownComponentType();
+    }
+    auto component = type->blank();
+    type->read(json, *component);
+    return component;
+}
+
+Json writeComponent(const Component& component) {
+    return component.componentType().write(component);
+}
+
+} // namespace zantu
