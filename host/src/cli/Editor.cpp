@@ -1,5 +1,7 @@
 #include "cli/Editor.h"
 
+#include "lib/app/runDesktop.h"
+
 #include <cstdlib>
 #include <iostream>
 
@@ -15,14 +17,13 @@ bool hasDisplay() {
     return false;
 }
 
-int runEditor(int /*argc*/, char** /*argv*/) {
+int runEditor(int argc, char** argv) {
     if (!hasDisplay()) {
         std::cout << "No display found (neither DISPLAY nor WAYLAND_DISPLAY is set), so the editor window cannot open.\n"
                   << "Zantu also works headlessly: run `zantu --help` for the command-line tools.\n";
         return 0;
     }
-    std::cout << "The editor window is not part of this build yet. Run `zantu --help` for the command-line tools.\n";
-    return 0;
+    return host::runDesktop(argc, argv);
 }
 
 } // namespace zantu::cli

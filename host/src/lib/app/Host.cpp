@@ -1,0 +1,73 @@
+#include "lib/app/Host.h"
+
+#include <exception>
+#include <stdexcept>
+
+namespace zantu::host {
+namespace fs = std::filesystem;
+
+bool isPortableGameFolder(const fs::path& folder) {
+    std::error_code error;
+    return fs::is_regular_file(folder / "project.json", error) &&
+           fs::is_regular_file(folder / "build-config.json", error);
+}
+
+Host::Host(HostOptions options)
+    : m_options(std::move(options)), m_projectFiles(m_state, m_events, m_options.paths, m_options.projectCheck) {
+    if (!m_options.loadPortableGame) {
+        m_options.loadPortableGame = [](const HostPaths&) -> Json {
+            throw std::runtime_error("This version of Zantu cannot play portable games yet.");
+        };
+    }
+    registerCommands();
+    // The Game Preview window reports its end to the editor however it was closed.
+    m_windows.onDestroyed([this](const std::string& label) {
+        if (label == kGamePreviewWindowLabel) {
+            m_events.emitTo(kMainWindowLabel, events::kPreviewState, {{"state", "closed"}});
+        }
+    });
+}
+
+Host::~Host() = default;
+
+void Host::registerCommands() {
+    m_projectFiles.registerCommands(m_commands);
+    m_commands.setHandler("desktop_platform", [this](Json) { return Json(m_options.platform); });
+    m_commands.setHandler("get_portable_game", [this](Json) {
+        const auto game = m_state.withLock([](DesktopStateFields& fields) { return fields.portableGame; });
+        return game ? *game : Json();
+    });
+}
+
+bool Host::isPortable() const {
+    return isPortableGameFolder(m_options.paths.portableGame);
+}
+
+void Host::setup(const std::vector<std::string>& arguments) {
+    if (isPortable()) {
+        Json game = m_options.loadPortableGame(m_options.paths);
+        m_state.withLock([&](DesktopStateFields& fields) { fields.portableGame = std::move(game); });
+        return;
+    }
+    openFirstProjectArgument(arguments);
+}
+
+void Host::handleSecondLaunch(const LaunchRequest& request) {
+    // The working directory is deliberately unused: a relative path from another start is never opened.
+    try {
+        openFirstProjectArgument(request.arguments);
+    } catch (const std::exception&) {
+        // A second launch whose project cannot be opened changes nothing and shows nothing.
+    }
+}
+
+void Host::openFirstProjectArgument(const std::vector<std::string>& arguments) {
+    for (const std::string& argument : arguments) {
+        if (isSupportedProjectPath(argument)) {
+            m_projectFiles.openFromPath(argument);
+            return;
+        }
+    }
+}
+
+} // namespace zantu::host

@@ -1,0 +1,14 @@
+#pragma once
+
+namespace zantu::host {
+
+/// The text that starts the message of a start-up failure on the error output.
+inline constexpr const char* kStartupFailurePrefix = "error while building Zantu: ";
+
+/// Runs the desktop program: single-instance hand-over, the host, the setup step, the main window with the face
+/// the UI chooses, and the event loop until the last window closes. `--no-desktop` starts the editor without
+/// the desktop bridge (and without the single-instance service, which exists to feed the bridge). A start-up
+/// failure is written to the error output after kStartupFailurePrefix and gives status 1 with no window left.
+int runDesktop(int argc, char** argv);
+
+} // namespace zantu::host
