@@ -1,0 +1,98 @@
+#pragma once
+
+// Private to the JavaScriptCore adapter: the engine's C API and the pieces the adapter's files share.
+// Nothing outside src/runtime/scripting/jsc/ includes this header.
+
+#include "runtime/scripting/jsc/JsRuntime.h"
+
+#include <JavaScriptCore/JavaScript.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+// Exported by the library but missing from its installed headers (they live in JSBasePrivate.h and
+// JSContextRefPrivate.h), so they are declared here.
+extern "C" {
+bool JSConfigureSignalForGC(int signal);
+typedef bool (*JSShouldTerminateCallback)(JSContextRef ctx, void* context);
+void JSContextGroupSetExecutionTimeLimit(JSContextGroupRef group, double limit, JSShouldTerminateCallback callback,
+                                         void* context);
+void JSContextGroupClearExecutionTimeLimit(JSContextGroupRef group);
+// From the engine's GLib API (JSCOptions.h); gboolean is an int.
+int jsc_options_set_boolean(const char* option, int value);
+}
+
+namespace zantu::js {
+
+/// Per-runtime data shared by the runtime and its contexts. Plain C++ only: it may be destroyed from a garbage
+/// collector finalizer, where the engine must not be called.
+struct JsRuntime::State {
+    /// Not owned (JsRuntime holds the reference); valid whenever JavaScript of this runtime runs.
+    JSContextGroupRef group = nullptr;
+    double limitSeconds = 0;
+    JsTimeLimitHandler handler;
+    /// Set by the time-limit callback; cleared when the outermost entry into JavaScript returns.
+    bool terminated = false;
+    /// True while the limit is cut short to end the scripts that called into a stopped native callback.
+    bool shortened = false;
+    int entryDepth = 0;
+};
+
+/// Private data of a context's global object: how a bare JSContextRef finds its runtime's state.
+struct ContextData {
+    std::shared_ptr<JsRuntime::State> runtime;
+};
+
+/// Friend of JsValue and JsContext: builds handles from engine references.
+struct JsAccess {
+    static JsValue value(JSContextRef ctx, JSValueRef value);
+    static JSValueRef raw(const JsValue& value) { return value.m_value; }
+    static JSGlobalContextRef rawContext(const JsValue& value) { return value.m_context; }
+    static JSGlobalContextRef rawContext(const JsContext& context) { return context.m_context; }
+    static JsContext context(JSContextRef ctx);
+};
+
+/// The runtime state behind any context of a runtime.
+JsRuntime::State& runtimeState(JSContextRef ctx);
+
+/// Marks one entry from C++ into JavaScript, so that a time-limit stop is attributed to the entries it ended.
+class EntryScope {
+public:
+    explicit EntryScope(JSContextRef ctx);
+    ~EntryScope();
+    EntryScope(const EntryScope&) = delete;
+    EntryScope& operator=(const EntryScope&) = delete;
+
+    /// Turns the outcome of the entry into a result: the value, or the exception as a JsError.
+    JsResult finish(JSValueRef value, JSValueRef exception) const;
+
+private:
+    JSContextRef m_ctx;
+    JsRuntime::State& m_state;
+};
+
+/// Builds the error record of a thrown value.
+JsError makeError(JSContextRef ctx, JSValueRef exception, bool timedOut, double limitSeconds);
+
+/// An owned engine string.
+class JsString {
+public:
+    explicit JsString(std::string_view utf8);
+    explicit JsString(JSStringRef adopted) noexcept : m_string(adopted) {}
+    ~JsString();
+    JsString(const JsString&) = delete;
+    JsString& operator=(const JsString&) = delete;
+
+    JSStringRef get() const noexcept { return m_string; }
+
+private:
+    JSStringRef m_string;
+};
+
+/// UTF-8 text of an engine string; unpaired surrogates become U+FFFD.
+std::string toUtf8(JSStringRef string);
+/// The string conversion of a value (as `String(value)`), or "" when it throws.
+std::string valueToUtf8(JSContextRef ctx, JSValueRef value);
+
+} // namespace zantu::js
