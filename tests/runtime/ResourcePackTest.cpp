@@ -11,16 +11,14 @@
 namespace zantu::resources {
 namespace {
 
-std::string fileBytes(const std::string& path)
-{
+std::string fileBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream out;
     out << in.rdbuf();
     return out.str();
 }
 
-TEST(ResourcePack, ListsEntriesSortedByName)
-{
+TEST(ResourcePack, ListsEntriesSortedByName) {
     std::vector<std::string> names;
     for (const ResourceEntry& entry : testResources().all()) {
         names.emplace_back(entry.name);
@@ -28,8 +26,7 @@ TEST(ResourcePack, ListsEntriesSortedByName)
     EXPECT_EQ(names, (std::vector<std::string>{"a-source-file.cpp", "empty.txt", "hello.txt", "nested/binary.bin"}));
 }
 
-TEST(ResourcePack, ReadsBackTheExactBytesOfEachFile)
-{
+TEST(ResourcePack, ReadsBackTheExactBytesOfEachFile) {
     const struct {
         const char* name;
         std::string path;
@@ -49,15 +46,13 @@ TEST(ResourcePack, ReadsBackTheExactBytesOfEachFile)
     }
 }
 
-TEST(ResourcePack, StoresFilesCompressed)
-{
+TEST(ResourcePack, StoresFilesCompressed) {
     const ResourceEntry* entry = testResources().find("a-source-file.cpp");
     ASSERT_NE(entry, nullptr);
     EXPECT_LT(entry->compressedSize, entry->size / 2);
 }
 
-TEST(ResourcePack, MissingNamesAreNotFound)
-{
+TEST(ResourcePack, MissingNamesAreNotFound) {
     for (const char* name : {"", "hello", "hello.txt ", "HELLO.TXT", "nested", "zzz"}) {
         SCOPED_TRACE(name);
         EXPECT_EQ(testResources().find(name), nullptr);
@@ -70,8 +65,7 @@ TEST(ResourcePack, MissingNamesAreNotFound)
     }
 }
 
-TEST(ResourcePack, DamagedDataIsReportedNotReturned)
-{
+TEST(ResourcePack, DamagedDataIsReportedNotReturned) {
     const unsigned char garbage[] = {0xff, 0xff, 0x00, 0x12, 0x34};
     const ResourceEntry damaged{"broken.txt", garbage, sizeof(garbage), 10};
     EXPECT_THROW(decompress(damaged), std::runtime_error);

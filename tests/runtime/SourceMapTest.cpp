@@ -5,8 +5,7 @@
 namespace zantu::scripting {
 namespace {
 
-TEST(SourceMap, DecodesVlqValues)
-{
+TEST(SourceMap, DecodesVlqValues) {
     // A first segment at column 0, then one whose generated column is the decoded value and whose source column
     // is one further, so the lookup shows where the decoder put it.
     const struct {
@@ -22,8 +21,7 @@ TEST(SourceMap, DecodesVlqValues)
     }
 }
 
-TEST(SourceMap, MapsGeneratedPositionsBackToTheSource)
-{
+TEST(SourceMap, MapsGeneratedPositionsBackToTheSource) {
     // Line 1: col 0 -> (0,0); col 4 -> (1,4); col 10 -> (1,10) named "speed".
     // Line 2: empty. Line 3: col 2 -> (5,3) in source 1; col 3 -> (5,3) in source 0.
     const auto map = SourceMap::parse(R"({
@@ -63,8 +61,7 @@ TEST(SourceMap, MapsGeneratedPositionsBackToTheSource)
     EXPECT_FALSE(map->originalPosition(1, 5)->name.has_value());
 }
 
-TEST(SourceMap, UnmappedSegmentsEndAMapping)
-{
+TEST(SourceMap, UnmappedSegmentsEndAMapping) {
     // col 0 -> (0,0); from col 6 on the generated text has no source.
     const auto map = SourceMap::fromMappings("AAAA,M", {"a.ts"});
     ASSERT_TRUE(map);
@@ -72,8 +69,7 @@ TEST(SourceMap, UnmappedSegmentsEndAMapping)
     EXPECT_FALSE(map->originalPosition(1, 7));
 }
 
-TEST(SourceMap, RejectsMalformedInput)
-{
+TEST(SourceMap, RejectsMalformedInput) {
     const char* badMaps[] = {
         "not json",
         R"({"version": 2, "mappings": "AAAA"})",

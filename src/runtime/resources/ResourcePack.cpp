@@ -8,19 +8,19 @@
 
 namespace zantu::resources {
 
-const ResourceEntry* ResourcePack::find(std::string_view name) const
-{
+const ResourceEntry* ResourcePack::find(std::string_view name) const {
     const auto table = all();
-    const auto it = std::lower_bound(table.begin(), table.end(), name,
-                                     [](const ResourceEntry& entry, std::string_view key) { return std::string_view(entry.name) < key; });
+    const auto it =
+        std::lower_bound(table.begin(), table.end(), name, [](const ResourceEntry& entry, std::string_view key) {
+            return std::string_view(entry.name) < key;
+        });
     if (it == table.end() || it->name != name) {
         return nullptr;
     }
     return &*it;
 }
 
-std::string decompress(const ResourceEntry& entry)
-{
+std::string decompress(const ResourceEntry& entry) {
     std::string output(entry.size, '\0');
     std::size_t decodedSize = output.size();
     // One-shot decoding needs a non-null output pointer even for an empty file.
@@ -33,8 +33,7 @@ std::string decompress(const ResourceEntry& entry)
     return output;
 }
 
-std::string readResource(const ResourcePack& pack, std::string_view name)
-{
+std::string readResource(const ResourcePack& pack, std::string_view name) {
     const ResourceEntry* entry = pack.find(name);
     if (!entry) {
         throw std::runtime_error("Embedded resource " + std::string(name) + " is missing from this build");

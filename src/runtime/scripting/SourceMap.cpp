@@ -12,8 +12,7 @@ namespace {
 constexpr std::string_view kBase64 = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
 /// Base64 digit values, -1 for characters that are not digits.
-constexpr std::array<int, 128> makeDigitTable()
-{
+constexpr std::array<int, 128> makeDigitTable() {
     std::array<int, 128> table{};
     table.fill(-1);
     for (std::size_t i = 0; i < kBase64.size(); ++i) {
@@ -26,8 +25,7 @@ constexpr std::array<int, 128> kDigits = makeDigitTable();
 
 /// Reads one Base64 VLQ number at `pos`: five value bits per digit, least significant group first, bit 6 set
 /// while more digits follow; the lowest bit of the result is the sign.
-bool readVlq(std::string_view text, std::size_t& pos, int& value)
-{
+bool readVlq(std::string_view text, std::size_t& pos, int& value) {
     std::int64_t result = 0;
     int shift = 0;
     while (true) {
@@ -54,8 +52,7 @@ bool readVlq(std::string_view text, std::size_t& pos, int& value)
     return true;
 }
 
-void setError(std::string* error, std::string message)
-{
+void setError(std::string* error, std::string message) {
     if (error) {
         *error = std::move(message);
     }
@@ -64,8 +61,7 @@ void setError(std::string* error, std::string message)
 } // namespace
 
 std::optional<SourceMap> SourceMap::fromMappings(std::string_view mappings, std::vector<std::string> sources,
-                                                 std::vector<std::string> names, std::string* error)
-{
+                                                 std::vector<std::string> names, std::string* error) {
     SourceMap map;
     map.m_sources = std::move(sources);
     map.m_names = std::move(names);
@@ -116,7 +112,8 @@ std::optional<SourceMap> SourceMap::fromMappings(std::string_view mappings, std:
                 segment.name = name;
             }
         }
-        if (segment.generatedColumn < 0 || (count >= 4 && segment.source < 0) || segment.line < 0 || segment.column < 0) {
+        if (segment.generatedColumn < 0 || (count >= 4 && segment.source < 0) || segment.line < 0 ||
+            segment.column < 0) {
             setError(error, "Source map segment with a negative position");
             return std::nullopt;
         }
@@ -130,8 +127,7 @@ std::optional<SourceMap> SourceMap::fromMappings(std::string_view mappings, std:
     return map;
 }
 
-std::optional<SourceMap> SourceMap::parse(std::string_view json, std::string* error)
-{
+std::optional<SourceMap> SourceMap::parse(std::string_view json, std::string* error) {
     const nlohmann::json document = nlohmann::json::parse(json, nullptr, false);
     if (document.is_discarded() || !document.is_object()) {
         setError(error, "Source map is not a JSON object");
@@ -159,8 +155,7 @@ std::optional<SourceMap> SourceMap::parse(std::string_view json, std::string* er
     return fromMappings(mappings->get<std::string>(), strings("sources"), strings("names"), error);
 }
 
-std::optional<OriginalPosition> SourceMap::originalPosition(int line, int column) const
-{
+std::optional<OriginalPosition> SourceMap::originalPosition(int line, int column) const {
     if (line < 1 || static_cast<std::size_t>(line) > m_lines.size()) {
         return std::nullopt;
     }

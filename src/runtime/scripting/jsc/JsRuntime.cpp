@@ -16,13 +16,11 @@ constexpr double kStopAgainSeconds = 0.001;
 
 bool shouldTerminate(JSContextRef, void* data);
 
-void finalizeGlobal(JSObjectRef object)
-{
+void finalizeGlobal(JSObjectRef object) {
     delete static_cast<ContextData*>(JSObjectGetPrivate(object));
 }
 
-JSClassRef globalClass()
-{
+JSClassRef globalClass() {
     static const JSClassRef cls = [] {
         JSClassDefinition definition = kJSClassDefinitionEmpty;
         definition.className = "global";
@@ -33,8 +31,7 @@ JSClassRef globalClass()
 }
 
 JSValueRef callNative(JSContextRef ctx, JSObjectRef function, JSObjectRef thisObject, size_t argumentCount,
-                      const JSValueRef arguments[], JSValueRef* exception)
-{
+                      const JSValueRef arguments[], JSValueRef* exception) {
     const auto* callback = static_cast<const JsNativeFunction*>(JSObjectGetPrivate(function));
     std::string failure;
     try {
@@ -71,13 +68,11 @@ JSValueRef callNative(JSContextRef ctx, JSObjectRef function, JSObjectRef thisOb
     return JSValueMakeUndefined(ctx);
 }
 
-void finalizeNative(JSObjectRef object)
-{
+void finalizeNative(JSObjectRef object) {
     delete static_cast<JsNativeFunction*>(JSObjectGetPrivate(object));
 }
 
-JSClassRef nativeFunctionClass()
-{
+JSClassRef nativeFunctionClass() {
     static const JSClassRef cls = [] {
         JSClassDefinition definition = kJSClassDefinitionEmpty;
         definition.className = "Function";
@@ -89,8 +84,7 @@ JSClassRef nativeFunctionClass()
 }
 
 /// Called by the engine's watchdog on the script's own thread once the limit has passed.
-bool shouldTerminate(JSContextRef, void* data)
-{
+bool shouldTerminate(JSContextRef, void* data) {
     auto* state = static_cast<JsRuntime::State*>(data);
     if (!state->terminated && state->handler && !state->handler()) {
         // The engine does not start another period by itself after a "no": arm the limit again.
@@ -101,8 +95,7 @@ bool shouldTerminate(JSContextRef, void* data)
     return true;
 }
 
-std::string formatSeconds(double seconds)
-{
+std::string formatSeconds(double seconds) {
     std::array<char, 32> text{};
     std::snprintf(text.data(), text.size(), "%g", seconds);
     return std::string(text.data()) + (seconds == 1.0 ? " second" : " seconds");
@@ -112,8 +105,7 @@ std::string formatSeconds(double seconds)
 
 // ---- JsRuntime ---------------------------------------------------------------------------------------------------
 
-void JsRuntime::configureProcess()
-{
+void JsRuntime::configureProcess() {
     static std::once_flag once;
     std::call_once(once, [] {
         // The collector suspends threads with SIGUSR1 by default, which hosts and debuggers use too.
@@ -123,14 +115,12 @@ void JsRuntime::configureProcess()
     });
 }
 
-JsRuntime::JsRuntime() : m_state(std::make_shared<State>())
-{
+JsRuntime::JsRuntime() : m_state(std::make_shared<State>()) {
     configureProcess();
     m_state->group = JSContextGroupCreate();
 }
 
-JsRuntime::~JsRuntime()
-{
+JsRuntime::~JsRuntime() {
     if (m_state->limitSeconds > 0) {
         JSContextGroupClearExecutionTimeLimit(m_state->group);
         m_state->limitSeconds = 0;
@@ -139,8 +129,7 @@ JsRuntime::~JsRuntime()
     JSContextGroupRelease(m_state->group);
 }
 
-void JsRuntime::setExecutionTimeLimit(std::chrono::duration<double> limit, JsTimeLimitHandler handler)
-{
+void JsRuntime::setExecutionTimeLimit(std::chrono::duration<double> limit, JsTimeLimitHandler handler) {
     if (!(limit.count() > 0) || !std::isfinite(limit.count())) {
         clearExecutionTimeLimit();
         return;
@@ -150,15 +139,13 @@ void JsRuntime::setExecutionTimeLimit(std::chrono::duration<double> limit, JsTim
     JSContextGroupSetExecutionTimeLimit(m_state->group, m_state->limitSeconds, shouldTerminate, m_state.get());
 }
 
-void JsRuntime::clearExecutionTimeLimit()
-{
+void JsRuntime::clearExecutionTimeLimit() {
     JSContextGroupClearExecutionTimeLimit(m_state->group);
     m_state->limitSeconds = 0;
     m_state->handler = nullptr;
 }
 
-std::optional<std::chrono::duration<double>> JsRuntime::executionTimeLimit() const
-{
+std::optional<std::chrono::duration<double>> JsRuntime::executionTimeLimit() const {
     if (m_state->limitSeconds <= 0) {
         return std::nullopt;
     }
@@ -167,19 +154,16 @@ std::optional<std::chrono::duration<double>> JsRuntime::executionTimeLimit() con
 
 // ---- entries and errors ------------------------------------------------------------------------------------------
 
-JsRuntime::State& runtimeState(JSContextRef ctx)
-{
+JsRuntime::State& runtimeState(JSContextRef ctx) {
     auto* data = static_cast<ContextData*>(JSObjectGetPrivate(JSContextGetGlobalObject(ctx)));
     return *data->runtime;
 }
 
-EntryScope::EntryScope(JSContextRef ctx) : m_ctx(ctx), m_state(runtimeState(ctx))
-{
+EntryScope::EntryScope(JSContextRef ctx) : m_ctx(ctx), m_state(runtimeState(ctx)) {
     ++m_state.entryDepth;
 }
 
-EntryScope::~EntryScope()
-{
+EntryScope::~EntryScope() {
     if (--m_state.entryDepth != 0) {
         return;
     }
@@ -197,8 +181,7 @@ EntryScope::~EntryScope()
     m_state.terminated = false;
 }
 
-JsResult EntryScope::finish(JSValueRef value, JSValueRef exception) const
-{
+JsResult EntryScope::finish(JSValueRef value, JSValueRef exception) const {
     // A stop anywhere inside this entry fails it, even when the script ran on to a normal end afterwards.
     if (!exception && !m_state.terminated) {
         return {JsAccess::value(m_ctx, value ? value : JSValueMakeUndefined(m_ctx)), std::nullopt};
@@ -206,8 +189,7 @@ JsResult EntryScope::finish(JSValueRef value, JSValueRef exception) const
     return {JsValue{}, makeError(m_ctx, exception, m_state.terminated, m_state.limitSeconds)};
 }
 
-JsError makeError(JSContextRef ctx, JSValueRef exception, bool timedOut, double limitSeconds)
-{
+JsError makeError(JSContextRef ctx, JSValueRef exception, bool timedOut, double limitSeconds) {
     JsError error;
     if (timedOut) {
         // The engine throws an uncatchable string without a position; say plainly what happened instead.
@@ -224,14 +206,13 @@ JsError makeError(JSContextRef ctx, JSValueRef exception, bool timedOut, double 
     }
     const JsValue& thrown = error.thrown;
     const JsValue errorConstructor = JsAccess::context(ctx).globalObject().property("Error");
-    error.isErrorObject = JSValueIsInstanceOfConstructor(ctx, exception,
-                                                         JSValueToObject(ctx, JsAccess::raw(errorConstructor), nullptr),
-                                                         nullptr);
+    error.isErrorObject = JSValueIsInstanceOfConstructor(
+        ctx, exception, JSValueToObject(ctx, JsAccess::raw(errorConstructor), nullptr), nullptr);
     const JsValue name = thrown.property("name");
     const JsValue message = thrown.property("message");
     error.name = name.isUndefined() ? std::string() : name.toString();
-    error.message = message.isUndefined() ? (error.isErrorObject ? std::string() : thrown.toString())
-                                          : message.toString();
+    error.message =
+        message.isUndefined() ? (error.isErrorObject ? std::string() : thrown.toString()) : message.toString();
     const JsValue url = thrown.property("sourceURL");
     if (url.isString()) {
         error.sourceUrl = url.toString();
@@ -251,8 +232,7 @@ JsError makeError(JSContextRef ctx, JSValueRef exception, bool timedOut, double 
     return error;
 }
 
-std::string JsError::describe() const
-{
+std::string JsError::describe() const {
     std::string text = name.empty() ? message : (message.empty() ? name : name + ": " + message);
     if (!sourceUrl.empty()) {
         text += " (" + sourceUrl;
@@ -266,28 +246,24 @@ std::string JsError::describe() const
 
 // ---- JsContext ---------------------------------------------------------------------------------------------------
 
-JsContext::JsContext(JsRuntime& runtime)
-{
+JsContext::JsContext(JsRuntime& runtime) {
     m_context = JSGlobalContextCreateInGroup(runtime.m_state->group, globalClass());
     JSObjectSetPrivate(JSContextGetGlobalObject(m_context), new ContextData{runtime.m_state});
 }
 
 JsContext::JsContext(OpaqueJSContext* retainedContext) noexcept : m_context(retainedContext) {}
 
-JsContext::JsContext(const JsContext& other) : m_context(other.m_context)
-{
+JsContext::JsContext(const JsContext& other) : m_context(other.m_context) {
     if (m_context) {
         JSGlobalContextRetain(m_context);
     }
 }
 
-JsContext::JsContext(JsContext&& other) noexcept : m_context(other.m_context)
-{
+JsContext::JsContext(JsContext&& other) noexcept : m_context(other.m_context) {
     other.m_context = nullptr;
 }
 
-JsContext& JsContext::operator=(const JsContext& other)
-{
+JsContext& JsContext::operator=(const JsContext& other) {
     if (this != &other) {
         JsContext copy(other);
         std::swap(m_context, copy.m_context);
@@ -295,21 +271,18 @@ JsContext& JsContext::operator=(const JsContext& other)
     return *this;
 }
 
-JsContext& JsContext::operator=(JsContext&& other) noexcept
-{
+JsContext& JsContext::operator=(JsContext&& other) noexcept {
     std::swap(m_context, other.m_context);
     return *this;
 }
 
-JsContext::~JsContext()
-{
+JsContext::~JsContext() {
     if (m_context) {
         JSGlobalContextRelease(m_context);
     }
 }
 
-JsResult JsContext::evaluate(std::string_view source, std::string_view sourceUrl, int startingLine) const
-{
+JsResult JsContext::evaluate(std::string_view source, std::string_view sourceUrl, int startingLine) const {
     const JsString script(source);
     const JsString url(sourceUrl);
     EntryScope entry(m_context);
@@ -319,44 +292,36 @@ JsResult JsContext::evaluate(std::string_view source, std::string_view sourceUrl
     return entry.finish(value, exception);
 }
 
-JsValue JsContext::globalObject() const
-{
+JsValue JsContext::globalObject() const {
     return JsAccess::value(m_context, JSContextGetGlobalObject(m_context));
 }
 
-JsValue JsContext::undefined() const
-{
+JsValue JsContext::undefined() const {
     return JsAccess::value(m_context, JSValueMakeUndefined(m_context));
 }
 
-JsValue JsContext::null() const
-{
+JsValue JsContext::null() const {
     return JsAccess::value(m_context, JSValueMakeNull(m_context));
 }
 
-JsValue JsContext::boolean(bool value) const
-{
+JsValue JsContext::boolean(bool value) const {
     return JsAccess::value(m_context, JSValueMakeBoolean(m_context, value));
 }
 
-JsValue JsContext::number(double value) const
-{
+JsValue JsContext::number(double value) const {
     return JsAccess::value(m_context, JSValueMakeNumber(m_context, value));
 }
 
-JsValue JsContext::string(std::string_view utf8) const
-{
+JsValue JsContext::string(std::string_view utf8) const {
     const JsString text(utf8);
     return JsAccess::value(m_context, JSValueMakeString(m_context, text.get()));
 }
 
-JsValue JsContext::object() const
-{
+JsValue JsContext::object() const {
     return JsAccess::value(m_context, JSObjectMake(m_context, nullptr, nullptr));
 }
 
-JsValue JsContext::array(std::span<const JsValue> elements) const
-{
+JsValue JsContext::array(std::span<const JsValue> elements) const {
     std::vector<JSValueRef> raw;
     raw.reserve(elements.size());
     for (const JsValue& element : elements) {
@@ -365,15 +330,13 @@ JsValue JsContext::array(std::span<const JsValue> elements) const
     return JsAccess::value(m_context, JSObjectMakeArray(m_context, raw.size(), raw.data(), nullptr));
 }
 
-JsValue JsContext::parseJson(std::string_view json) const
-{
+JsValue JsContext::parseJson(std::string_view json) const {
     const JsString text(json);
     const JSValueRef value = JSValueMakeFromJSONString(m_context, text.get());
     return value ? JsAccess::value(m_context, value) : JsValue{};
 }
 
-JsValue JsContext::function(std::string_view name, JsNativeFunction callback) const
-{
+JsValue JsContext::function(std::string_view name, JsNativeFunction callback) const {
     JSObjectRef function = JSObjectMake(m_context, nativeFunctionClass(), new JsNativeFunction(std::move(callback)));
     const JsValue handle = JsAccess::value(m_context, function);
     // The name goes first: once the prototype is set, its read-only `name` would refuse the assignment.
@@ -387,13 +350,11 @@ JsValue JsContext::function(std::string_view name, JsNativeFunction callback) co
     return handle;
 }
 
-void JsContext::collectGarbage() const
-{
+void JsContext::collectGarbage() const {
     JSGarbageCollect(m_context);
 }
 
-JsValue JsCall::argument(std::size_t index) const
-{
+JsValue JsCall::argument(std::size_t index) const {
     return index < arguments.size() ? arguments[index] : context.undefined();
 }
 

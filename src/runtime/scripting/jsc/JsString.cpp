@@ -10,8 +10,7 @@ constexpr char32_t kReplacement = 0xFFFD;
 
 /// Decodes one UTF-8 sequence at `pos`, advancing it; malformed input yields U+FFFD, skips one byte and sets
 /// `malformed`.
-char32_t decodeUtf8(std::string_view text, std::size_t& pos, bool& malformed)
-{
+char32_t decodeUtf8(std::string_view text, std::size_t& pos, bool& malformed) {
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
     const unsigned char lead = byte(pos);
     if (lead < 0x80) {
@@ -57,8 +56,7 @@ char32_t decodeUtf8(std::string_view text, std::size_t& pos, bool& malformed)
 
 /// True for well-formed UTF-8 without NUL bytes: text the engine's own UTF-8 reader takes as it is (and keeps in
 /// one byte per character when it is ASCII, which matters for the 9 MB compiler source).
-bool isPlainUtf8(std::string_view text)
-{
+bool isPlainUtf8(std::string_view text) {
     std::size_t pos = 0;
     while (pos < text.size()) {
         const unsigned char lead = static_cast<unsigned char>(text[pos]);
@@ -78,8 +76,7 @@ bool isPlainUtf8(std::string_view text)
     return true;
 }
 
-void appendUtf8(std::string& out, char32_t code)
-{
+void appendUtf8(std::string& out, char32_t code) {
     if (code < 0x80) {
         out += static_cast<char>(code);
     } else if (code < 0x800) {
@@ -99,8 +96,7 @@ void appendUtf8(std::string& out, char32_t code)
 
 } // namespace
 
-JsString::JsString(std::string_view utf8)
-{
+JsString::JsString(std::string_view utf8) {
     if (isPlainUtf8(utf8)) {
         const std::string terminated(utf8);
         m_string = JSStringCreateWithUTF8CString(terminated.c_str());
@@ -123,15 +119,13 @@ JsString::JsString(std::string_view utf8)
     m_string = JSStringCreateWithCharacters(units.data(), units.size());
 }
 
-JsString::~JsString()
-{
+JsString::~JsString() {
     if (m_string) {
         JSStringRelease(m_string);
     }
 }
 
-std::string toUtf8(JSStringRef string)
-{
+std::string toUtf8(JSStringRef string) {
     const std::size_t length = JSStringGetLength(string);
     const JSChar* units = JSStringGetCharactersPtr(string);
     std::string out;
@@ -150,8 +144,7 @@ std::string toUtf8(JSStringRef string)
     return out;
 }
 
-std::string valueToUtf8(JSContextRef ctx, JSValueRef value)
-{
+std::string valueToUtf8(JSContextRef ctx, JSValueRef value) {
     JSValueRef exception = nullptr;
     JSStringRef string = JSValueToStringCopy(ctx, value, &exception);
     if (!string) {

@@ -9,8 +9,7 @@ namespace {
 /// Raw engine arguments for a call; small calls need no allocation.
 class RawArguments {
 public:
-    RawArguments(JSContextRef ctx, std::span<const JsValue> arguments)
-    {
+    RawArguments(JSContextRef ctx, std::span<const JsValue> arguments) {
         if (arguments.size() > m_small.size()) {
             m_large.resize(arguments.size());
         }
@@ -31,8 +30,7 @@ private:
 };
 
 /// The error of calling something that cannot be called; nothing ran, so there is no position.
-JsResult notCallable(const std::string& what)
-{
+JsResult notCallable(const std::string& what) {
     JsError error;
     error.name = "TypeError";
     error.message = "Value is not " + what;
@@ -41,20 +39,17 @@ JsResult notCallable(const std::string& what)
 
 } // namespace
 
-JsValue JsAccess::value(JSContextRef ctx, JSValueRef value)
-{
+JsValue JsAccess::value(JSContextRef ctx, JSValueRef value) {
     return JsValue(JSContextGetGlobalContext(ctx), value);
 }
 
-JsContext JsAccess::context(JSContextRef ctx)
-{
+JsContext JsAccess::context(JSContextRef ctx) {
     JSGlobalContextRef global = JSContextGetGlobalContext(ctx);
     JSGlobalContextRetain(global);
     return JsContext(global);
 }
 
-JsValue::JsValue(OpaqueJSContext* context, const OpaqueJSValue* value) : m_context(context), m_value(value)
-{
+JsValue::JsValue(OpaqueJSContext* context, const OpaqueJSValue* value) : m_context(context), m_value(value) {
     if (m_value) {
         JSGlobalContextRetain(m_context);
         JSValueProtect(m_context, m_value);
@@ -63,14 +58,12 @@ JsValue::JsValue(OpaqueJSContext* context, const OpaqueJSValue* value) : m_conte
 
 JsValue::JsValue(const JsValue& other) : JsValue(other.m_context, other.m_value) {}
 
-JsValue::JsValue(JsValue&& other) noexcept : m_context(other.m_context), m_value(other.m_value)
-{
+JsValue::JsValue(JsValue&& other) noexcept : m_context(other.m_context), m_value(other.m_value) {
     other.m_context = nullptr;
     other.m_value = nullptr;
 }
 
-JsValue& JsValue::operator=(const JsValue& other)
-{
+JsValue& JsValue::operator=(const JsValue& other) {
     if (this != &other) {
         JsValue copy(other);
         std::swap(m_context, copy.m_context);
@@ -79,71 +72,59 @@ JsValue& JsValue::operator=(const JsValue& other)
     return *this;
 }
 
-JsValue& JsValue::operator=(JsValue&& other) noexcept
-{
+JsValue& JsValue::operator=(JsValue&& other) noexcept {
     std::swap(m_context, other.m_context);
     std::swap(m_value, other.m_value);
     return *this;
 }
 
-JsValue::~JsValue()
-{
+JsValue::~JsValue() {
     if (m_value) {
         JSValueUnprotect(m_context, m_value);
         JSGlobalContextRelease(m_context);
     }
 }
 
-bool JsValue::isUndefined() const
-{
+bool JsValue::isUndefined() const {
     return m_value && JSValueIsUndefined(m_context, m_value);
 }
 
-bool JsValue::isNull() const
-{
+bool JsValue::isNull() const {
     return m_value && JSValueIsNull(m_context, m_value);
 }
 
-bool JsValue::isBoolean() const
-{
+bool JsValue::isBoolean() const {
     return m_value && JSValueIsBoolean(m_context, m_value);
 }
 
-bool JsValue::isNumber() const
-{
+bool JsValue::isNumber() const {
     return m_value && JSValueIsNumber(m_context, m_value);
 }
 
-bool JsValue::isString() const
-{
+bool JsValue::isString() const {
     return m_value && JSValueIsString(m_context, m_value);
 }
 
-bool JsValue::isObject() const
-{
+bool JsValue::isObject() const {
     return m_value && JSValueIsObject(m_context, m_value);
 }
 
-bool JsValue::isArray() const
-{
+bool JsValue::isArray() const {
     return m_value && JSValueIsArray(m_context, m_value);
 }
 
-bool JsValue::isFunction() const
-{
+bool JsValue::isFunction() const {
     if (!isObject()) {
         return false;
     }
     return JSObjectIsFunction(m_context, JSValueToObject(m_context, m_value, nullptr));
 }
 
-bool JsValue::toBoolean() const
-{
+bool JsValue::toBoolean() const {
     return m_value && JSValueToBoolean(m_context, m_value);
 }
 
-double JsValue::toNumber() const
-{
+double JsValue::toNumber() const {
     if (!m_value) {
         return std::numeric_limits<double>::quiet_NaN();
     }
@@ -153,8 +134,7 @@ double JsValue::toNumber() const
     return exception ? std::numeric_limits<double>::quiet_NaN() : number;
 }
 
-std::string JsValue::toString() const
-{
+std::string JsValue::toString() const {
     if (!m_value) {
         return {};
     }
@@ -162,8 +142,7 @@ std::string JsValue::toString() const
     return valueToUtf8(m_context, m_value);
 }
 
-std::optional<std::string> JsValue::toJson(unsigned indent) const
-{
+std::optional<std::string> JsValue::toJson(unsigned indent) const {
     if (!m_value) {
         return std::nullopt;
     }
@@ -180,8 +159,7 @@ std::optional<std::string> JsValue::toJson(unsigned indent) const
     return toUtf8(owned.get());
 }
 
-JsValue JsValue::property(std::string_view name) const
-{
+JsValue JsValue::property(std::string_view name) const {
     if (!isObject()) {
         return m_value ? JsAccess::value(m_context, JSValueMakeUndefined(m_context)) : JsValue{};
     }
@@ -193,8 +171,7 @@ JsValue JsValue::property(std::string_view name) const
     return JsAccess::value(m_context, exception || !value ? JSValueMakeUndefined(m_context) : value);
 }
 
-JsValue JsValue::at(unsigned index) const
-{
+JsValue JsValue::at(unsigned index) const {
     if (!isObject()) {
         return m_value ? JsAccess::value(m_context, JSValueMakeUndefined(m_context)) : JsValue{};
     }
@@ -205,8 +182,7 @@ JsValue JsValue::at(unsigned index) const
     return JsAccess::value(m_context, exception || !value ? JSValueMakeUndefined(m_context) : value);
 }
 
-bool JsValue::setProperty(std::string_view name, const JsValue& value) const
-{
+bool JsValue::setProperty(std::string_view name, const JsValue& value) const {
     if (!isObject()) {
         return false;
     }
@@ -219,8 +195,7 @@ bool JsValue::setProperty(std::string_view name, const JsValue& value) const
     return exception == nullptr;
 }
 
-bool JsValue::setAt(unsigned index, const JsValue& value) const
-{
+bool JsValue::setAt(unsigned index, const JsValue& value) const {
     if (!isObject()) {
         return false;
     }
@@ -231,8 +206,7 @@ bool JsValue::setAt(unsigned index, const JsValue& value) const
     return exception == nullptr;
 }
 
-std::vector<std::string> JsValue::propertyNames() const
-{
+std::vector<std::string> JsValue::propertyNames() const {
     std::vector<std::string> names;
     if (!isObject()) {
         return names;
@@ -247,8 +221,7 @@ std::vector<std::string> JsValue::propertyNames() const
     return names;
 }
 
-JsResult JsValue::call(std::span<const JsValue> arguments, const JsValue& thisObject) const
-{
+JsResult JsValue::call(std::span<const JsValue> arguments, const JsValue& thisObject) const {
     if (!isFunction()) {
         return notCallable("a function");
     }
@@ -261,8 +234,7 @@ JsResult JsValue::call(std::span<const JsValue> arguments, const JsValue& thisOb
     return entry.finish(result, exception);
 }
 
-JsResult JsValue::callMethod(std::string_view name, std::span<const JsValue> arguments) const
-{
+JsResult JsValue::callMethod(std::string_view name, std::span<const JsValue> arguments) const {
     const JsValue method = property(name);
     if (!method.isFunction()) {
         return notCallable("a function: " + std::string(name));
@@ -270,8 +242,7 @@ JsResult JsValue::callMethod(std::string_view name, std::span<const JsValue> arg
     return method.call(arguments, *this);
 }
 
-JsResult JsValue::construct(std::span<const JsValue> arguments) const
-{
+JsResult JsValue::construct(std::span<const JsValue> arguments) const {
     if (!isObject() || !JSObjectIsConstructor(m_context, JSValueToObject(m_context, m_value, nullptr))) {
         return notCallable("a constructor");
     }
@@ -283,16 +254,14 @@ JsResult JsValue::construct(std::span<const JsValue> arguments) const
     return entry.finish(result, exception);
 }
 
-bool JsValue::strictEquals(const JsValue& other) const
-{
+bool JsValue::strictEquals(const JsValue& other) const {
     if (!m_value || !other.m_value) {
         return !m_value && !other.m_value;
     }
     return JSValueIsStrictEqual(m_context, m_value, other.m_value);
 }
 
-JsContext JsValue::context() const
-{
+JsContext JsValue::context() const {
     return JsAccess::context(m_context);
 }
 

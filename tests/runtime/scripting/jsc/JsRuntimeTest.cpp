@@ -13,16 +13,14 @@ protected:
     JsRuntime runtime;
     JsContext context{runtime};
 
-    JsValue eval(std::string_view source)
-    {
+    JsValue eval(std::string_view source) {
         JsResult result = context.evaluate(source, "zantu://tests/eval.js");
         EXPECT_TRUE(result.ok()) << (result.error ? result.error->describe() : "");
         return result.value;
     }
 };
 
-TEST_F(JsRuntimeTest, EvaluatesToValuesOfEveryKind)
-{
+TEST_F(JsRuntimeTest, EvaluatesToValuesOfEveryKind) {
     EXPECT_EQ(eval("6 * 7").toNumber(), 42);
     EXPECT_TRUE(eval("undefined").isUndefined());
     EXPECT_TRUE(eval("null").isNull());
@@ -37,8 +35,7 @@ TEST_F(JsRuntimeTest, EvaluatesToValuesOfEveryKind)
     EXPECT_TRUE(std::isnan(eval("({})").toNumber()));
 }
 
-TEST_F(JsRuntimeTest, StringsKeepTheirTextBothWays)
-{
+TEST_F(JsRuntimeTest, StringsKeepTheirTextBothWays) {
     const std::string samples[] = {"", "plain", "ünïcødé ✓", "emoji 🎮 outside the basic plane", std::string("a\0b", 3)};
     const JsValue identity = eval("(function (s) { return s; })");
     const JsValue length = eval("(function (s) { return s.length; })");
@@ -51,12 +48,16 @@ TEST_F(JsRuntimeTest, StringsKeepTheirTextBothWays)
     // One code point outside the basic plane is two UTF-16 units.
     EXPECT_EQ(length.call(std::vector{context.string("🎮")}).value.toNumber(), 2);
     // Malformed UTF-8 and lone surrogates become the replacement character instead of vanishing.
-    EXPECT_EQ(context.string("a\xff" "b").toString(), "a\xEF\xBF\xBD" "b");
+    EXPECT_EQ(context
+                  .string("a\xff"
+                          "b")
+                  .toString(),
+              "a\xEF\xBF\xBD"
+              "b");
     EXPECT_EQ(eval("'x\\uD800y'").toString(), "x\xEF\xBF\xBDy");
 }
 
-TEST_F(JsRuntimeTest, ReadsAndWritesProperties)
-{
+TEST_F(JsRuntimeTest, ReadsAndWritesProperties) {
     const JsValue object = context.object();
     EXPECT_TRUE(object.setProperty("speed", context.number(5)));
     EXPECT_TRUE(object.setProperty("name", context.string("Player")));
@@ -79,8 +80,7 @@ TEST_F(JsRuntimeTest, ReadsAndWritesProperties)
     EXPECT_TRUE(JsValue{}.property("x").isEmpty());
 }
 
-TEST_F(JsRuntimeTest, CallsFunctionsMethodsAndConstructors)
-{
+TEST_F(JsRuntimeTest, CallsFunctionsMethodsAndConstructors) {
     const JsValue add = eval("(function (a, b) { return a + b + (this && this.bonus || 0); })");
     EXPECT_EQ(add.call(std::vector{context.number(2), context.number(3)}).value.toNumber(), 5);
     const JsValue self = eval("({ bonus: 10 })");
@@ -104,8 +104,7 @@ TEST_F(JsRuntimeTest, CallsFunctionsMethodsAndConstructors)
     EXPECT_FALSE(context.object().construct().ok());
 }
 
-TEST_F(JsRuntimeTest, ExceptionsBecomeErrorRecordsWithPositions)
-{
+TEST_F(JsRuntimeTest, ExceptionsBecomeErrorRecordsWithPositions) {
     const JsResult result = context.evaluate("var x = 1;\nfunction fail() {\n    throw new TypeError('bad value');\n}\n"
                                              "fail();\n",
                                              "zantu://scripts/Player.ts");
@@ -124,15 +123,13 @@ TEST_F(JsRuntimeTest, ExceptionsBecomeErrorRecordsWithPositions)
     EXPECT_EQ(error.describe().rfind("TypeError: bad value (zantu://scripts/Player.ts:3:", 0), 0u) << error.describe();
 }
 
-TEST_F(JsRuntimeTest, StartingLineShiftsReportedLines)
-{
+TEST_F(JsRuntimeTest, StartingLineShiftsReportedLines) {
     const JsResult result = context.evaluate("\nthrow new Error('here')", "zantu://scripts/a.js", 10);
     ASSERT_FALSE(result.ok());
     EXPECT_EQ(result.error->line, 11);
 }
 
-TEST_F(JsRuntimeTest, SyntaxErrorsCarryTheirLine)
-{
+TEST_F(JsRuntimeTest, SyntaxErrorsCarryTheirLine) {
     const JsResult result = context.evaluate("let a = 1;\nlet b = ;\n", "zantu://scripts/broken.js");
     ASSERT_FALSE(result.ok());
     EXPECT_EQ(result.error->name, "SyntaxError");
@@ -140,8 +137,7 @@ TEST_F(JsRuntimeTest, SyntaxErrorsCarryTheirLine)
     EXPECT_EQ(result.error->sourceUrl, "zantu://scripts/broken.js");
 }
 
-TEST_F(JsRuntimeTest, ThrownValuesThatAreNotErrors)
-{
+TEST_F(JsRuntimeTest, ThrownValuesThatAreNotErrors) {
     const struct {
         const char* source;
         const char* message;
@@ -163,8 +159,7 @@ TEST_F(JsRuntimeTest, ThrownValuesThatAreNotErrors)
     }
 }
 
-TEST_F(JsRuntimeTest, ProtectedValuesSurviveGarbageCollection)
-{
+TEST_F(JsRuntimeTest, ProtectedValuesSurviveGarbageCollection) {
     JsValue kept = eval("(function () { const o = { payload: 'x'.repeat(1000), n: 7 }; return o; })()");
     // Churn the heap so an unprotected object would be reclaimed and its memory reused.
     for (int i = 0; i < 5; ++i) {
@@ -184,8 +179,7 @@ TEST_F(JsRuntimeTest, ProtectedValuesSurviveGarbageCollection)
     EXPECT_EQ(moved.property("n").toNumber(), 7);
 }
 
-TEST(JsRuntimeLifetime, ValuesKeepTheirContextAlive)
-{
+TEST(JsRuntimeLifetime, ValuesKeepTheirContextAlive) {
     JsValue survivor;
     {
         JsRuntime runtime;
@@ -196,8 +190,7 @@ TEST(JsRuntimeLifetime, ValuesKeepTheirContextAlive)
     EXPECT_EQ(survivor.callMethod("ask").value.toNumber(), 42);
 }
 
-TEST(JsRuntimeLifetime, ContextsAreIsolated)
-{
+TEST(JsRuntimeLifetime, ContextsAreIsolated) {
     JsRuntime runtime;
     JsContext first(runtime);
     JsContext second(runtime);
@@ -209,14 +202,12 @@ TEST(JsRuntimeLifetime, ContextsAreIsolated)
     EXPECT_TRUE(third.evaluate("typeof shared").value.toString() == "undefined");
 }
 
-TEST_F(JsRuntimeTest, ParsesJson)
-{
+TEST_F(JsRuntimeTest, ParsesJson) {
     EXPECT_EQ(context.parseJson(R"({"x": 1, "list": [true, null]})").toJson(), R"({"x":1,"list":[true,null]})");
     EXPECT_TRUE(context.parseJson("{broken").isEmpty());
 }
 
-TEST_F(JsRuntimeTest, NativeFunctionsBehaveLikeJavaScriptFunctions)
-{
+TEST_F(JsRuntimeTest, NativeFunctionsBehaveLikeJavaScriptFunctions) {
     int calls = 0;
     const JsValue sum = context.function("sum", [&calls](const JsCall& call) {
         ++calls;
@@ -243,8 +234,7 @@ TEST_F(JsRuntimeTest, NativeFunctionsBehaveLikeJavaScriptFunctions)
     EXPECT_EQ(calls, 8);
 }
 
-TEST_F(JsRuntimeTest, NativeFunctionErrorsBecomeCatchableJavaScriptErrors)
-{
+TEST_F(JsRuntimeTest, NativeFunctionErrorsBecomeCatchableJavaScriptErrors) {
     context.globalObject().setProperty("refuse", context.function("refuse", [](const JsCall&) -> JsValue {
         throw JsThrow("Player does not have a TextRenderer component");
     }));
@@ -264,8 +254,7 @@ TEST_F(JsRuntimeTest, NativeFunctionErrorsBecomeCatchableJavaScriptErrors)
     EXPECT_EQ(uncaught.error->line, 2);
 }
 
-TEST_F(JsRuntimeTest, NativeFunctionsCanCallBackIntoJavaScript)
-{
+TEST_F(JsRuntimeTest, NativeFunctionsCanCallBackIntoJavaScript) {
     context.globalObject().setProperty("twice", context.function("twice", [](const JsCall& call) {
         const JsValue callback = call.argument(0);
         callback.call();
@@ -275,8 +264,7 @@ TEST_F(JsRuntimeTest, NativeFunctionsCanCallBackIntoJavaScript)
     EXPECT_TRUE(eval("twice(undefined)").isUndefined());
 }
 
-TEST(JsRuntimeLifetime, NativeCallbacksAreReleasedWithTheirRuntime)
-{
+TEST(JsRuntimeLifetime, NativeCallbacksAreReleasedWithTheirRuntime) {
     auto token = std::make_shared<int>(1);
     {
         JsRuntime runtime;

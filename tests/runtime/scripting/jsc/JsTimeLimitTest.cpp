@@ -17,8 +17,7 @@ protected:
     JsContext context{runtime};
 };
 
-void expectTimedOut(const JsResult& result)
-{
+void expectTimedOut(const JsResult& result) {
     ASSERT_FALSE(result.ok());
     EXPECT_TRUE(result.error->timedOut);
     EXPECT_EQ(result.error->message,
@@ -26,8 +25,7 @@ void expectTimedOut(const JsResult& result)
     EXPECT_TRUE(result.error->thrown.isEmpty());
 }
 
-TEST_F(JsTimeLimitTest, StopsAnEndlessLoopAndTheContextStaysUsable)
-{
+TEST_F(JsTimeLimitTest, StopsAnEndlessLoopAndTheContextStaysUsable) {
     ASSERT_TRUE(context.evaluate("globalThis.count = 0").ok());
     expectTimedOut(context.evaluate("while (true) { count++; }", "zantu://scripts/Runaway.ts"));
     // The state the script left behind is still there, and the context runs new code.
@@ -38,22 +36,19 @@ TEST_F(JsTimeLimitTest, StopsAnEndlessLoopAndTheContextStaysUsable)
     EXPECT_EQ(context.evaluate("'still alive'").value.toString(), "still alive");
 }
 
-TEST_F(JsTimeLimitTest, ScriptsCannotCatchTheStop)
-{
+TEST_F(JsTimeLimitTest, ScriptsCannotCatchTheStop) {
     expectTimedOut(context.evaluate("try { while (true) {} } catch (e) { globalThis.caught = true; }"
                                     "finally { globalThis.cleaned = true; }"));
     EXPECT_EQ(context.evaluate("typeof caught").value.toString(), "undefined");
 }
 
-TEST_F(JsTimeLimitTest, AppliesToCallsFromCppAndThroughNativeCallbacks)
-{
+TEST_F(JsTimeLimitTest, AppliesToCallsFromCppAndThroughNativeCallbacks) {
     const JsValue spin = context.evaluate("(function spin() { while (true) {} })").value;
     expectTimedOut(spin.call());
 
     // JavaScript -> C++ -> JavaScript: the stop ends the whole chain.
-    context.globalObject().setProperty("callBack", context.function("callBack", [](const JsCall& call) {
-        return call.argument(0).call().value;
-    }));
+    context.globalObject().setProperty(
+        "callBack", context.function("callBack", [](const JsCall& call) { return call.argument(0).call().value; }));
     expectTimedOut(context.evaluate("callBack(() => { while (true) {} }); 'unreachable'"));
     // Catching what the native callback raises does not let the caller go on.
     expectTimedOut(context.evaluate("try { callBack(() => { while (true) {} }); } catch (e) { globalThis.caught = 1; }"
@@ -63,8 +58,7 @@ TEST_F(JsTimeLimitTest, AppliesToCallsFromCppAndThroughNativeCallbacks)
     expectTimedOut(context.evaluate("while (true) {}"));
 }
 
-TEST_F(JsTimeLimitTest, OrdinaryErrorsAfterAStopAreNotMistakenForIt)
-{
+TEST_F(JsTimeLimitTest, OrdinaryErrorsAfterAStopAreNotMistakenForIt) {
     expectTimedOut(context.evaluate("while (true) {}"));
     const JsResult thrown = context.evaluate("throw 'JavaScript execution terminated.'");
     ASSERT_FALSE(thrown.ok());
@@ -72,11 +66,11 @@ TEST_F(JsTimeLimitTest, OrdinaryErrorsAfterAStopAreNotMistakenForIt)
     EXPECT_EQ(thrown.error->message, "JavaScript execution terminated.");
 }
 
-TEST_F(JsTimeLimitTest, LongButFiniteWorkWithinTheLimitCompletes)
-{
+TEST_F(JsTimeLimitTest, LongButFiniteWorkWithinTheLimitCompletes) {
     // Each entry has its own budget: many short entries add up to more than the limit without a stop.
-    const JsValue work = context.evaluate("(function () { let s = 0; for (let i = 0; i < 20000; i++) s += i; "
-                                          "return s; })")
+    const JsValue work = context
+                             .evaluate("(function () { let s = 0; for (let i = 0; i < 20000; i++) s += i; "
+                                       "return s; })")
                              .value;
     const auto start = std::chrono::steady_clock::now();
     int calls = 0;
@@ -87,8 +81,7 @@ TEST_F(JsTimeLimitTest, LongButFiniteWorkWithinTheLimitCompletes)
     EXPECT_GT(calls, 1);
 }
 
-TEST(JsTimeLimit, TheHandlerCanGrantMoreTime)
-{
+TEST(JsTimeLimit, TheHandlerCanGrantMoreTime) {
     JsRuntime runtime;
     JsContext context(runtime);
     int asked = 0;
@@ -103,8 +96,7 @@ TEST(JsTimeLimit, TheHandlerCanGrantMoreTime)
     EXPECT_GE(elapsed, 290ms);
 }
 
-TEST(JsTimeLimit, CanBeClearedAndQueried)
-{
+TEST(JsTimeLimit, CanBeClearedAndQueried) {
     JsRuntime runtime;
     EXPECT_FALSE(runtime.executionTimeLimit().has_value());
     runtime.setExecutionTimeLimit(2s);
