@@ -15,6 +15,7 @@ namespace {
 constexpr double kStopAgainSeconds = 0.001;
 
 bool shouldTerminate(JSContextRef, void* data);
+std::string timeoutMessage(double limitSeconds);
 
 void finalizeGlobal(JSObjectRef object) {
     delete static_cast<ContextData*>(JSObjectGetPrivate(object));
@@ -33,15 +34,21 @@ JSClassRef globalClass() {
 JSValueRef callNative(JSContextRef ctx, JSObjectRef function, JSObjectRef thisObject, size_t argumentCount,
                       const JSValueRef arguments[], JSValueRef* exception) {
     const auto* callback = static_cast<const JsNativeFunction*>(JSObjectGetPrivate(function));
+    ContextHandle* handle = acquireHandle(ctx);
+    JsRuntime::State& state = *handle->runtime;
     std::string failure;
     try {
-        JsCall call{JsAccess::context(ctx), thisObject ? JsAccess::value(ctx, thisObject) : JsValue{}, {}};
+        // The arguments are only lent: the engine keeps them alive until this call returns.
+        JsCall call{JsAccess::adopt(handle),
+                    thisObject ? JsAccess::borrowed(handle, thisObject) : JsValue{},
+                    {},
+                    JsAccess::borrowed(handle, JSValueMakeUndefined(ctx))};
         call.arguments.reserve(argumentCount);
         for (size_t i = 0; i < argumentCount; ++i) {
-            call.arguments.push_back(JsAccess::value(ctx, arguments[i]));
+            call.arguments.push_back(JsAccess::borrowed(handle, arguments[i]));
         }
         const JsValue result = (*callback)(call);
-        if (!runtimeState(ctx).terminated) {
+        if (!state.terminated) {
             // The returned handle is released when this function returns; the engine takes the value from here.
             return result.isEmpty() ? JSValueMakeUndefined(ctx) : JsAccess::raw(result);
         }
@@ -50,7 +57,6 @@ JSValueRef callNative(JSContextRef ctx, JSObjectRef function, JSObjectRef thisOb
     } catch (...) {
         failure = "Native function failed";
     }
-    JsRuntime::State& state = runtimeState(ctx);
     if (state.terminated) {
         // A call this callback made was stopped by the time limit, but the engine only ends that inner call. End
         // the scripts that led here too: unwind with an error now, and let the limit fire again at once in case
@@ -59,7 +65,7 @@ JSValueRef callNative(JSContextRef ctx, JSObjectRef function, JSObjectRef thisOb
             state.shortened = true;
             JSContextGroupSetExecutionTimeLimit(state.group, kStopAgainSeconds, shouldTerminate, &state);
         }
-        failure = makeError(ctx, nullptr, true, state.limitSeconds).message;
+        failure = timeoutMessage(state.limitSeconds);
     }
     // C++ exceptions must never unwind through engine frames: they become a JavaScript Error.
     const JsString message(failure);
@@ -99,6 +105,15 @@ std::string formatSeconds(double seconds) {
     std::array<char, 32> text{};
     std::snprintf(text.data(), text.size(), "%g", seconds);
     return std::string(text.data()) + (seconds == 1.0 ? " second" : " seconds");
+}
+
+std::string timeoutMessage(double limitSeconds) {
+    return "Script execution took longer than " + formatSeconds(limitSeconds) +
+           " and was stopped (is there an endless loop?)";
+}
+
+ContextData& contextData(JSContextRef ctx) {
+    return *static_cast<ContextData*>(JSObjectGetPrivate(JSContextGetGlobalObject(ctx)));
 }
 
 } // namespace
@@ -154,12 +169,28 @@ std::optional<std::chrono::duration<double>> JsRuntime::executionTimeLimit() con
 
 // ---- entries and errors ------------------------------------------------------------------------------------------
 
-JsRuntime::State& runtimeState(JSContextRef ctx) {
-    auto* data = static_cast<ContextData*>(JSObjectGetPrivate(JSContextGetGlobalObject(ctx)));
-    return *data->runtime;
+void ContextHandle::release() noexcept {
+    if (references.fetch_sub(1, std::memory_order_acq_rel) != 1) {
+        return;
+    }
+    contextData(context).handle = nullptr;
+    JSGlobalContextRelease(context);
+    delete this;
 }
 
-EntryScope::EntryScope(JSContextRef ctx) : m_ctx(ctx), m_state(runtimeState(ctx)) {
+ContextHandle* acquireHandle(JSContextRef ctx) {
+    ContextData& data = contextData(ctx);
+    if (data.handle) {
+        data.handle->retain();
+        return data.handle;
+    }
+    JSGlobalContextRef global = JSContextGetGlobalContext(ctx);
+    JSGlobalContextRetain(global);
+    data.handle = new ContextHandle{global, data.runtime.get()};
+    return data.handle;
+}
+
+EntryScope::EntryScope(ContextHandle& handle) : m_handle(handle), m_state(*handle.runtime) {
     ++m_state.entryDepth;
 }
 
@@ -172,7 +203,7 @@ EntryScope::~EntryScope() {
         // own, and the engine would deliver it to the next, innocent entry. Collect it now: this loop ends within
         // the shortened limit either way.
         const JsString drain("for (;;) {}");
-        JSEvaluateScript(m_ctx, drain.get(), nullptr, nullptr, 1, nullptr);
+        JSEvaluateScript(m_handle.context, drain.get(), nullptr, nullptr, 1, nullptr);
         m_state.shortened = false;
         if (m_state.limitSeconds > 0) {
             JSContextGroupSetExecutionTimeLimit(m_state.group, m_state.limitSeconds, shouldTerminate, &m_state);
@@ -184,30 +215,33 @@ EntryScope::~EntryScope() {
 JsResult EntryScope::finish(JSValueRef value, JSValueRef exception) const {
     // A stop anywhere inside this entry fails it, even when the script ran on to a normal end afterwards.
     if (!exception && !m_state.terminated) {
-        return {JsAccess::value(m_ctx, value ? value : JSValueMakeUndefined(m_ctx)), std::nullopt};
+        return {JsAccess::value(&m_handle, value ? value : JSValueMakeUndefined(m_handle.context)), std::nullopt};
     }
-    return {JsValue{}, makeError(m_ctx, exception, m_state.terminated, m_state.limitSeconds)};
+    return {JsValue{}, makeError(m_handle, exception, m_state.terminated, m_state.limitSeconds)};
 }
 
-JsError makeError(JSContextRef ctx, JSValueRef exception, bool timedOut, double limitSeconds) {
+JsError makeError(ContextHandle& handle, JSValueRef exception, bool timedOut, double limitSeconds) {
     JsError error;
     if (timedOut) {
         // The engine throws an uncatchable string without a position; say plainly what happened instead.
         error.timedOut = true;
         error.name = "TimeoutError";
-        error.message = "Script execution took longer than " + formatSeconds(limitSeconds) +
-                        " and was stopped (is there an endless loop?)";
+        error.message = timeoutMessage(limitSeconds);
         return error;
     }
-    error.thrown = JsAccess::value(ctx, exception);
+    const JSContextRef ctx = handle.context;
+    error.thrown = JsAccess::value(&handle, exception);
     if (!JSValueIsObject(ctx, exception)) {
         error.message = valueToUtf8(ctx, exception);
         return error;
     }
     const JsValue& thrown = error.thrown;
-    const JsValue errorConstructor = JsAccess::context(ctx).globalObject().property("Error");
-    error.isErrorObject = JSValueIsInstanceOfConstructor(
-        ctx, exception, JSValueToObject(ctx, JsAccess::raw(errorConstructor), nullptr), nullptr);
+    const JsString errorName("Error");
+    const JSValueRef errorConstructor =
+        JSObjectGetProperty(ctx, JSContextGetGlobalObject(ctx), errorName.get(), nullptr);
+    error.isErrorObject =
+        JSValueIsObject(ctx, errorConstructor) &&
+        JSValueIsInstanceOfConstructor(ctx, exception, const_cast<JSObjectRef>(errorConstructor), nullptr);
     const JsValue name = thrown.property("name");
     const JsValue message = thrown.property("message");
     error.name = name.isUndefined() ? std::string() : name.toString();
@@ -247,115 +281,116 @@ std::string JsError::describe() const {
 // ---- JsContext ---------------------------------------------------------------------------------------------------
 
 JsContext::JsContext(JsRuntime& runtime) {
-    m_context = JSGlobalContextCreateInGroup(runtime.m_state->group, globalClass());
-    JSObjectSetPrivate(JSContextGetGlobalObject(m_context), new ContextData{runtime.m_state});
+    JSGlobalContextRef global = JSGlobalContextCreateInGroup(runtime.m_state->group, globalClass());
+    auto* data = new ContextData{runtime.m_state, nullptr};
+    JSObjectSetPrivate(JSContextGetGlobalObject(global), data);
+    // The handle takes over the reference the engine gave with the new context.
+    m_handle = new ContextHandle{global, data->runtime.get()};
+    data->handle = m_handle;
 }
 
-JsContext::JsContext(OpaqueJSContext* retainedContext) noexcept : m_context(retainedContext) {}
+JsContext::JsContext(ContextHandle* retainedHandle) noexcept : m_handle(retainedHandle) {}
 
-JsContext::JsContext(const JsContext& other) : m_context(other.m_context) {
-    if (m_context) {
-        JSGlobalContextRetain(m_context);
+JsContext::JsContext(const JsContext& other) : m_handle(other.m_handle) {
+    if (m_handle) {
+        m_handle->retain();
     }
 }
 
-JsContext::JsContext(JsContext&& other) noexcept : m_context(other.m_context) {
-    other.m_context = nullptr;
+JsContext::JsContext(JsContext&& other) noexcept : m_handle(other.m_handle) {
+    other.m_handle = nullptr;
 }
 
 JsContext& JsContext::operator=(const JsContext& other) {
     if (this != &other) {
         JsContext copy(other);
-        std::swap(m_context, copy.m_context);
+        std::swap(m_handle, copy.m_handle);
     }
     return *this;
 }
 
 JsContext& JsContext::operator=(JsContext&& other) noexcept {
-    std::swap(m_context, other.m_context);
+    std::swap(m_handle, other.m_handle);
     return *this;
 }
 
 JsContext::~JsContext() {
-    if (m_context) {
-        JSGlobalContextRelease(m_context);
+    if (m_handle) {
+        m_handle->release();
     }
 }
 
 JsResult JsContext::evaluate(std::string_view source, std::string_view sourceUrl, int startingLine) const {
     const JsString script(source);
     const JsString url(sourceUrl);
-    EntryScope entry(m_context);
+    EntryScope entry(*m_handle);
     JSValueRef exception = nullptr;
-    const JSValueRef value = JSEvaluateScript(m_context, script.get(), nullptr, sourceUrl.empty() ? nullptr : url.get(),
-                                              startingLine, &exception);
+    const JSValueRef value = JSEvaluateScript(m_handle->context, script.get(), nullptr,
+                                              sourceUrl.empty() ? nullptr : url.get(), startingLine, &exception);
     return entry.finish(value, exception);
 }
 
 JsValue JsContext::globalObject() const {
-    return JsAccess::value(m_context, JSContextGetGlobalObject(m_context));
+    return JsAccess::value(m_handle, JSContextGetGlobalObject(m_handle->context));
 }
 
 JsValue JsContext::undefined() const {
-    return JsAccess::value(m_context, JSValueMakeUndefined(m_context));
+    return JsAccess::value(m_handle, JSValueMakeUndefined(m_handle->context));
 }
 
 JsValue JsContext::null() const {
-    return JsAccess::value(m_context, JSValueMakeNull(m_context));
+    return JsAccess::value(m_handle, JSValueMakeNull(m_handle->context));
 }
 
 JsValue JsContext::boolean(bool value) const {
-    return JsAccess::value(m_context, JSValueMakeBoolean(m_context, value));
+    return JsAccess::value(m_handle, JSValueMakeBoolean(m_handle->context, value));
 }
 
 JsValue JsContext::number(double value) const {
-    return JsAccess::value(m_context, JSValueMakeNumber(m_context, value));
+    return JsAccess::value(m_handle, JSValueMakeNumber(m_handle->context, value));
 }
 
 JsValue JsContext::string(std::string_view utf8) const {
     const JsString text(utf8);
-    return JsAccess::value(m_context, JSValueMakeString(m_context, text.get()));
+    return JsAccess::value(m_handle, JSValueMakeString(m_handle->context, text.get()));
 }
 
 JsValue JsContext::object() const {
-    return JsAccess::value(m_context, JSObjectMake(m_context, nullptr, nullptr));
+    return JsAccess::value(m_handle, JSObjectMake(m_handle->context, nullptr, nullptr));
 }
 
 JsValue JsContext::array(std::span<const JsValue> elements) const {
     std::vector<JSValueRef> raw;
     raw.reserve(elements.size());
     for (const JsValue& element : elements) {
-        raw.push_back(element.isEmpty() ? JSValueMakeUndefined(m_context) : JsAccess::raw(element));
+        raw.push_back(element.isEmpty() ? JSValueMakeUndefined(m_handle->context) : JsAccess::raw(element));
     }
-    return JsAccess::value(m_context, JSObjectMakeArray(m_context, raw.size(), raw.data(), nullptr));
+    return JsAccess::value(m_handle, JSObjectMakeArray(m_handle->context, raw.size(), raw.data(), nullptr));
 }
 
 JsValue JsContext::parseJson(std::string_view json) const {
     const JsString text(json);
-    const JSValueRef value = JSValueMakeFromJSONString(m_context, text.get());
-    return value ? JsAccess::value(m_context, value) : JsValue{};
+    const JSValueRef value = JSValueMakeFromJSONString(m_handle->context, text.get());
+    return value ? JsAccess::value(m_handle, value) : JsValue{};
 }
 
 JsValue JsContext::function(std::string_view name, JsNativeFunction callback) const {
-    JSObjectRef function = JSObjectMake(m_context, nativeFunctionClass(), new JsNativeFunction(std::move(callback)));
-    const JsValue handle = JsAccess::value(m_context, function);
+    const JSContextRef ctx = m_handle->context;
+    JSObjectRef function = JSObjectMake(ctx, nativeFunctionClass(), new JsNativeFunction(std::move(callback)));
+    const JsValue handle = JsAccess::value(m_handle, function);
     // The name goes first: once the prototype is set, its read-only `name` would refuse the assignment.
     const JsString nameKey("name");
     const JsString nameText(name);
-    JSObjectSetProperty(m_context, function, nameKey.get(), JSValueMakeString(m_context, nameText.get()),
+    JSObjectSetProperty(ctx, function, nameKey.get(), JSValueMakeString(ctx, nameText.get()),
                         kJSPropertyAttributeReadOnly | kJSPropertyAttributeDontEnum, nullptr);
     // The standard function prototype makes call, apply, bind and instanceof Function work.
     const JsValue prototype = globalObject().property("Function").property("prototype");
-    JSObjectSetPrototype(m_context, function, JsAccess::raw(prototype));
+    JSObjectSetPrototype(ctx, function, JsAccess::raw(prototype));
     return handle;
 }
 
 void JsContext::collectGarbage() const {
-    JSGarbageCollect(m_context);
-}
-
-JsValue JsCall::argument(std::size_t index) const {
-    return index < arguments.size() ? arguments[index] : context.undefined();
+    JSGarbageCollect(m_handle->context);
 }
 
 } // namespace zantu::js

@@ -96,9 +96,9 @@ public:
 private:
     friend class JsValue;
     friend struct JsAccess;
-    explicit JsContext(OpaqueJSContext* retainedContext) noexcept;
+    explicit JsContext(ContextHandle* retainedHandle) noexcept;
 
-    OpaqueJSContext* m_context = nullptr;
+    ContextHandle* m_handle = nullptr;
 };
 
 /// What a native function receives.
@@ -106,9 +106,11 @@ struct JsCall {
     JsContext context;
     JsValue thisObject;
     std::vector<JsValue> arguments;
+    /// Undefined: what argument() gives past the last argument.
+    JsValue missing;
 
     /// The argument at that position, or undefined when the caller passed fewer.
-    JsValue argument(std::size_t index) const;
+    const JsValue& argument(std::size_t index) const { return index < arguments.size() ? arguments[index] : missing; }
 };
 
 /// Decides what happens when a script has run past the time limit: return true to stop it, false to let it run

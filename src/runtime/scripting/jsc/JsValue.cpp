@@ -37,100 +37,111 @@ JsResult notCallable(const std::string& what) {
     return {JsValue{}, std::move(error)};
 }
 
+/// The object behind a value already known to be an object (the C API's own idiom).
+JSObjectRef asObject(JSValueRef value) {
+    return const_cast<JSObjectRef>(value);
+}
+
 } // namespace
 
-JsValue JsAccess::value(JSContextRef ctx, JSValueRef value) {
-    return JsValue(JSContextGetGlobalContext(ctx), value);
-}
-
-JsContext JsAccess::context(JSContextRef ctx) {
-    JSGlobalContextRef global = JSContextGetGlobalContext(ctx);
-    JSGlobalContextRetain(global);
-    return JsContext(global);
-}
-
-JsValue::JsValue(OpaqueJSContext* context, const OpaqueJSValue* value) : m_context(context), m_value(value) {
+JsValue::JsValue(ContextHandle* handle, const OpaqueJSValue* value, bool protect)
+    : m_handle(handle), m_value(value), m_protected(protect) {
     if (m_value) {
-        JSGlobalContextRetain(m_context);
-        JSValueProtect(m_context, m_value);
+        m_handle->retain();
+        if (m_protected) {
+            JSValueProtect(m_handle->context, m_value);
+        }
     }
 }
 
-JsValue::JsValue(const JsValue& other) : JsValue(other.m_context, other.m_value) {}
+JsValue::JsValue(const JsValue& other) : JsValue(other.m_handle, other.m_value, true) {}
 
-JsValue::JsValue(JsValue&& other) noexcept : m_context(other.m_context), m_value(other.m_value) {
-    other.m_context = nullptr;
-    other.m_value = nullptr;
+JsValue::JsValue(JsValue&& other) noexcept : m_handle(other.m_handle), m_value(other.m_value), m_protected(true) {
+    if (!m_value) {
+        return;
+    }
+    if (other.m_protected) {
+        other.m_handle = nullptr;
+        other.m_value = nullptr;
+    } else {
+        // A lent argument stays with the call; the new handle needs its own protection.
+        m_handle->retain();
+        JSValueProtect(m_handle->context, m_value);
+    }
 }
 
 JsValue& JsValue::operator=(const JsValue& other) {
     if (this != &other) {
         JsValue copy(other);
-        std::swap(m_context, copy.m_context);
+        std::swap(m_handle, copy.m_handle);
         std::swap(m_value, copy.m_value);
+        std::swap(m_protected, copy.m_protected);
     }
     return *this;
 }
 
 JsValue& JsValue::operator=(JsValue&& other) noexcept {
-    std::swap(m_context, other.m_context);
-    std::swap(m_value, other.m_value);
+    if (this != &other) {
+        JsValue moved(std::move(other));
+        std::swap(m_handle, moved.m_handle);
+        std::swap(m_value, moved.m_value);
+        std::swap(m_protected, moved.m_protected);
+    }
     return *this;
 }
 
 JsValue::~JsValue() {
     if (m_value) {
-        JSValueUnprotect(m_context, m_value);
-        JSGlobalContextRelease(m_context);
+        if (m_protected) {
+            JSValueUnprotect(m_handle->context, m_value);
+        }
+        m_handle->release();
     }
 }
 
 bool JsValue::isUndefined() const {
-    return m_value && JSValueIsUndefined(m_context, m_value);
+    return m_value && JSValueIsUndefined(m_handle->context, m_value);
 }
 
 bool JsValue::isNull() const {
-    return m_value && JSValueIsNull(m_context, m_value);
+    return m_value && JSValueIsNull(m_handle->context, m_value);
 }
 
 bool JsValue::isBoolean() const {
-    return m_value && JSValueIsBoolean(m_context, m_value);
+    return m_value && JSValueIsBoolean(m_handle->context, m_value);
 }
 
 bool JsValue::isNumber() const {
-    return m_value && JSValueIsNumber(m_context, m_value);
+    return m_value && JSValueIsNumber(m_handle->context, m_value);
 }
 
 bool JsValue::isString() const {
-    return m_value && JSValueIsString(m_context, m_value);
+    return m_value && JSValueIsString(m_handle->context, m_value);
 }
 
 bool JsValue::isObject() const {
-    return m_value && JSValueIsObject(m_context, m_value);
+    return m_value && JSValueIsObject(m_handle->context, m_value);
 }
 
 bool JsValue::isArray() const {
-    return m_value && JSValueIsArray(m_context, m_value);
+    return m_value && JSValueIsArray(m_handle->context, m_value);
 }
 
 bool JsValue::isFunction() const {
-    if (!isObject()) {
-        return false;
-    }
-    return JSObjectIsFunction(m_context, JSValueToObject(m_context, m_value, nullptr));
+    return isObject() && JSObjectIsFunction(m_handle->context, asObject(m_value));
 }
 
 bool JsValue::toBoolean() const {
-    return m_value && JSValueToBoolean(m_context, m_value);
+    return m_value && JSValueToBoolean(m_handle->context, m_value);
 }
 
 double JsValue::toNumber() const {
     if (!m_value) {
         return std::numeric_limits<double>::quiet_NaN();
     }
-    EntryScope entry(m_context);
+    EntryScope entry(*m_handle);
     JSValueRef exception = nullptr;
-    const double number = JSValueToNumber(m_context, m_value, &exception);
+    const double number = JSValueToNumber(m_handle->context, m_value, &exception);
     return exception ? std::numeric_limits<double>::quiet_NaN() : number;
 }
 
@@ -138,17 +149,17 @@ std::string JsValue::toString() const {
     if (!m_value) {
         return {};
     }
-    EntryScope entry(m_context);
-    return valueToUtf8(m_context, m_value);
+    EntryScope entry(*m_handle);
+    return valueToUtf8(m_handle->context, m_value);
 }
 
 std::optional<std::string> JsValue::toJson(unsigned indent) const {
     if (!m_value) {
         return std::nullopt;
     }
-    EntryScope entry(m_context);
+    EntryScope entry(*m_handle);
     JSValueRef exception = nullptr;
-    JSStringRef json = JSValueCreateJSONString(m_context, m_value, indent, &exception);
+    JSStringRef json = JSValueCreateJSONString(m_handle->context, m_value, indent, &exception);
     if (!json || exception) {
         if (json) {
             JSStringRelease(json);
@@ -160,38 +171,44 @@ std::optional<std::string> JsValue::toJson(unsigned indent) const {
 }
 
 JsValue JsValue::property(std::string_view name) const {
-    if (!isObject()) {
-        return m_value ? JsAccess::value(m_context, JSValueMakeUndefined(m_context)) : JsValue{};
+    if (!m_value) {
+        return {};
+    }
+    const JSContextRef ctx = m_handle->context;
+    if (!JSValueIsObject(ctx, m_value)) {
+        return JsAccess::value(m_handle, JSValueMakeUndefined(ctx));
     }
     const JsString key(name);
-    EntryScope entry(m_context);
+    EntryScope entry(*m_handle);
     JSValueRef exception = nullptr;
-    const JSValueRef value =
-        JSObjectGetProperty(m_context, JSValueToObject(m_context, m_value, nullptr), key.get(), &exception);
-    return JsAccess::value(m_context, exception || !value ? JSValueMakeUndefined(m_context) : value);
+    const JSValueRef value = JSObjectGetProperty(ctx, asObject(m_value), key.get(), &exception);
+    return JsAccess::value(m_handle, exception || !value ? JSValueMakeUndefined(ctx) : value);
 }
 
 JsValue JsValue::at(unsigned index) const {
-    if (!isObject()) {
-        return m_value ? JsAccess::value(m_context, JSValueMakeUndefined(m_context)) : JsValue{};
+    if (!m_value) {
+        return {};
     }
-    EntryScope entry(m_context);
+    const JSContextRef ctx = m_handle->context;
+    if (!JSValueIsObject(ctx, m_value)) {
+        return JsAccess::value(m_handle, JSValueMakeUndefined(ctx));
+    }
+    EntryScope entry(*m_handle);
     JSValueRef exception = nullptr;
-    const JSValueRef value =
-        JSObjectGetPropertyAtIndex(m_context, JSValueToObject(m_context, m_value, nullptr), index, &exception);
-    return JsAccess::value(m_context, exception || !value ? JSValueMakeUndefined(m_context) : value);
+    const JSValueRef value = JSObjectGetPropertyAtIndex(ctx, asObject(m_value), index, &exception);
+    return JsAccess::value(m_handle, exception || !value ? JSValueMakeUndefined(ctx) : value);
 }
 
 bool JsValue::setProperty(std::string_view name, const JsValue& value) const {
     if (!isObject()) {
         return false;
     }
+    const JSContextRef ctx = m_handle->context;
     const JsString key(name);
-    EntryScope entry(m_context);
+    EntryScope entry(*m_handle);
     JSValueRef exception = nullptr;
-    JSObjectSetProperty(m_context, JSValueToObject(m_context, m_value, nullptr), key.get(),
-                        value.isEmpty() ? JSValueMakeUndefined(m_context) : value.m_value, kJSPropertyAttributeNone,
-                        &exception);
+    JSObjectSetProperty(ctx, asObject(m_value), key.get(), value.isEmpty() ? JSValueMakeUndefined(ctx) : value.m_value,
+                        kJSPropertyAttributeNone, &exception);
     return exception == nullptr;
 }
 
@@ -199,10 +216,11 @@ bool JsValue::setAt(unsigned index, const JsValue& value) const {
     if (!isObject()) {
         return false;
     }
-    EntryScope entry(m_context);
+    const JSContextRef ctx = m_handle->context;
+    EntryScope entry(*m_handle);
     JSValueRef exception = nullptr;
-    JSObjectSetPropertyAtIndex(m_context, JSValueToObject(m_context, m_value, nullptr), index,
-                               value.isEmpty() ? JSValueMakeUndefined(m_context) : value.m_value, &exception);
+    JSObjectSetPropertyAtIndex(ctx, asObject(m_value), index,
+                               value.isEmpty() ? JSValueMakeUndefined(ctx) : value.m_value, &exception);
     return exception == nullptr;
 }
 
@@ -211,7 +229,7 @@ std::vector<std::string> JsValue::propertyNames() const {
     if (!isObject()) {
         return names;
     }
-    JSPropertyNameArrayRef array = JSObjectCopyPropertyNames(m_context, JSValueToObject(m_context, m_value, nullptr));
+    JSPropertyNameArrayRef array = JSObjectCopyPropertyNames(m_handle->context, asObject(m_value));
     const std::size_t count = JSPropertyNameArrayGetCount(array);
     names.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
@@ -222,15 +240,19 @@ std::vector<std::string> JsValue::propertyNames() const {
 }
 
 JsResult JsValue::call(std::span<const JsValue> arguments, const JsValue& thisObject) const {
-    if (!isFunction()) {
+    if (!isObject()) {
         return notCallable("a function");
     }
-    RawArguments raw(m_context, arguments);
-    const JSObjectRef self = thisObject.isObject() ? JSValueToObject(m_context, thisObject.m_value, nullptr) : nullptr;
-    EntryScope entry(m_context);
+    const JSContextRef ctx = m_handle->context;
+    RawArguments raw(ctx, arguments);
+    const JSObjectRef self = thisObject.isObject() ? asObject(thisObject.m_value) : nullptr;
+    EntryScope entry(*m_handle);
     JSValueRef exception = nullptr;
-    const JSValueRef result = JSObjectCallAsFunction(m_context, JSValueToObject(m_context, m_value, nullptr), self,
-                                                     raw.size(), raw.data(), &exception);
+    const JSValueRef result = JSObjectCallAsFunction(ctx, asObject(m_value), self, raw.size(), raw.data(), &exception);
+    if (!result && !exception) {
+        // The engine answers a call of a non-callable object with nothing at all.
+        return notCallable("a function");
+    }
     return entry.finish(result, exception);
 }
 
@@ -243,14 +265,14 @@ JsResult JsValue::callMethod(std::string_view name, std::span<const JsValue> arg
 }
 
 JsResult JsValue::construct(std::span<const JsValue> arguments) const {
-    if (!isObject() || !JSObjectIsConstructor(m_context, JSValueToObject(m_context, m_value, nullptr))) {
+    if (!isObject() || !JSObjectIsConstructor(m_handle->context, asObject(m_value))) {
         return notCallable("a constructor");
     }
-    RawArguments raw(m_context, arguments);
-    EntryScope entry(m_context);
+    const JSContextRef ctx = m_handle->context;
+    RawArguments raw(ctx, arguments);
+    EntryScope entry(*m_handle);
     JSValueRef exception = nullptr;
-    const JSObjectRef result = JSObjectCallAsConstructor(m_context, JSValueToObject(m_context, m_value, nullptr),
-                                                         raw.size(), raw.data(), &exception);
+    const JSObjectRef result = JSObjectCallAsConstructor(ctx, asObject(m_value), raw.size(), raw.data(), &exception);
     return entry.finish(result, exception);
 }
 
@@ -258,11 +280,12 @@ bool JsValue::strictEquals(const JsValue& other) const {
     if (!m_value || !other.m_value) {
         return !m_value && !other.m_value;
     }
-    return JSValueIsStrictEqual(m_context, m_value, other.m_value);
+    return JSValueIsStrictEqual(m_handle->context, m_value, other.m_value);
 }
 
 JsContext JsValue::context() const {
-    return JsAccess::context(m_context);
+    m_handle->retain();
+    return JsAccess::adopt(m_handle);
 }
 
 } // namespace zantu::js

@@ -14,6 +14,7 @@ namespace zantu::js {
 
 class JsContext;
 struct JsResult;
+struct ContextHandle;
 
 /// A JavaScript value kept alive for as long as this handle exists (protected from the garbage collector), so it
 /// may be stored anywhere on the C++ side. The handle also keeps its context alive. An empty handle holds no value.
@@ -75,10 +76,13 @@ public:
 private:
     friend class JsContext;
     friend struct JsAccess;
-    JsValue(OpaqueJSContext* context, const OpaqueJSValue* value);
+    JsValue(ContextHandle* handle, const OpaqueJSValue* value, bool protect);
 
-    OpaqueJSContext* m_context = nullptr;
+    ContextHandle* m_handle = nullptr;
     const OpaqueJSValue* m_value = nullptr;
+    /// False only for the arguments lent to a native function, which the call itself keeps alive; any copy or
+    /// move of such a value is protected.
+    bool m_protected = false;
 };
 
 } // namespace zantu::js

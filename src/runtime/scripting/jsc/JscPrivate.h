@@ -7,6 +7,7 @@
 
 #include <JavaScriptCore/JavaScript.h>
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -39,27 +40,48 @@ struct JsRuntime::State {
     int entryDepth = 0;
 };
 
-/// Private data of a context's global object: how a bare JSContextRef finds its runtime's state.
+/// The C++ side's reference to one global context: every JsContext and JsValue of the context shares it, so
+/// the engine's context is retained once rather than once per value, and entries find their runtime state
+/// without asking the engine.
+struct ContextHandle {
+    /// Retained by this handle.
+    JSGlobalContextRef context;
+    /// Kept alive by the context's ContextData, which lives as long as the context.
+    JsRuntime::State* runtime;
+    std::atomic<int> references{1};
+
+    void retain() noexcept { references.fetch_add(1, std::memory_order_relaxed); }
+    /// Drops one reference; the last one releases the engine's context.
+    void release() noexcept;
+};
+
+/// Private data of a context's global object: how a bare JSContextRef (in a native callback) finds its runtime
+/// and its handle.
 struct ContextData {
     std::shared_ptr<JsRuntime::State> runtime;
+    /// The live handle, or null while no C++ object refers to the context.
+    ContextHandle* handle = nullptr;
 };
+
+/// The handle of the context a bare engine context belongs to, with one reference for the caller.
+ContextHandle* acquireHandle(JSContextRef ctx);
 
 /// Friend of JsValue and JsContext: builds handles from engine references.
 struct JsAccess {
-    static JsValue value(JSContextRef ctx, JSValueRef value);
+    /// A protected value; takes its own reference on the handle.
+    static JsValue value(ContextHandle* handle, JSValueRef value) { return JsValue(handle, value, true); }
+    /// An unprotected value, for arguments that the engine keeps alive for the duration of a native call.
+    static JsValue borrowed(ContextHandle* handle, JSValueRef value) { return JsValue(handle, value, false); }
     static JSValueRef raw(const JsValue& value) { return value.m_value; }
-    static JSGlobalContextRef rawContext(const JsValue& value) { return value.m_context; }
-    static JSGlobalContextRef rawContext(const JsContext& context) { return context.m_context; }
-    static JsContext context(JSContextRef ctx);
+    static ContextHandle* handle(const JsContext& context) { return context.m_handle; }
+    /// A context handle that adopts one reference the caller already holds.
+    static JsContext adopt(ContextHandle* retained) { return JsContext(retained); }
 };
-
-/// The runtime state behind any context of a runtime.
-JsRuntime::State& runtimeState(JSContextRef ctx);
 
 /// Marks one entry from C++ into JavaScript, so that a time-limit stop is attributed to the entries it ended.
 class EntryScope {
 public:
-    explicit EntryScope(JSContextRef ctx);
+    explicit EntryScope(ContextHandle& handle);
     ~EntryScope();
     EntryScope(const EntryScope&) = delete;
     EntryScope& operator=(const EntryScope&) = delete;
@@ -68,12 +90,12 @@ public:
     JsResult finish(JSValueRef value, JSValueRef exception) const;
 
 private:
-    JSContextRef m_ctx;
+    ContextHandle& m_handle;
     JsRuntime::State& m_state;
 };
 
 /// Builds the error record of a thrown value.
-JsError makeError(JSContextRef ctx, JSValueRef exception, bool timedOut, double limitSeconds);
+JsError makeError(ContextHandle& handle, JSValueRef exception, bool timedOut, double limitSeconds);
 
 /// An owned engine string.
 class JsString {

@@ -264,6 +264,28 @@ TEST_F(JsRuntimeTest, NativeFunctionsCanCallBackIntoJavaScript) {
     EXPECT_TRUE(eval("twice(undefined)").isUndefined());
 }
 
+TEST_F(JsRuntimeTest, ArgumentsKeptByANativeFunctionOutliveTheCall) {
+    // Arguments are lent to the callback without protection; whatever the callback keeps must be protected.
+    std::vector<JsValue> kept;
+    context.globalObject().setProperty("keep", context.function("keep", [&kept](const JsCall& call) {
+        kept.push_back(call.argument(0));
+        JsValue copy = call.thisObject;
+        kept.push_back(std::move(copy));
+        return JsValue{};
+    }));
+    eval(
+        "keep.call({ label: 'this one' }, { label: 'first' }); keep.call({ label: 'that one' }, { label: 'second' });");
+    for (int i = 0; i < 3; ++i) {
+        eval("globalThis.junk = []; for (let i = 0; i < 20000; i++) junk.push({ i }); junk = null;");
+        context.collectGarbage();
+    }
+    ASSERT_EQ(kept.size(), 4u);
+    EXPECT_EQ(kept[0].property("label").toString(), "first");
+    EXPECT_EQ(kept[1].property("label").toString(), "this one");
+    EXPECT_EQ(kept[2].property("label").toString(), "second");
+    EXPECT_EQ(kept[3].property("label").toString(), "that one");
+}
+
 TEST(JsRuntimeLifetime, NativeCallbacksAreReleasedWithTheirRuntime) {
     auto token = std::make_shared<int>(1);
     {
