@@ -1,9 +1,10 @@
-// Lists the members of the engine's declarations (resources/engine/runtime/index.d.ts) that the given scripts
-// never use. Runs in a context where typescript.js and the script compiler's driver are loaded. Evaluates to a
+// Lists the members of the engine's declarations (resources/engine, apart from the script globals) that the given
+// scripts never use. Runs in a context where typescript.js and the script compiler's driver are loaded. Evaluates to a
 // function: (scripts JSON [{name, text}]) -> JSON list of "Owner.member" names.
 (function () {
     "use strict";
-    const DECLARATIONS = "/engine/runtime/index.d.ts";
+    const ENGINE_DIRECTORY = "/engine/";
+    const GLOBALS = "/engine/runtime/scripting/globals.d.ts";
 
     function ownerName(node) {
         for (let parent = node.parent; parent; parent = parent.parent) {
@@ -98,12 +99,19 @@
             visit(sourceFile);
         }
 
-        const declarations = program.getSourceFile(DECLARATIONS);
-        if (!declarations) {
-            return JSON.stringify(["(the declarations were not part of the program)"]);
+        const declarations = program.getSourceFiles().filter((file) => file.fileName.startsWith(ENGINE_DIRECTORY)
+            && file.fileName !== GLOBALS);
+        if (declarations.length < 3) {
+            return JSON.stringify(["(the engine declarations were not all part of the program)"]);
         }
-        const missing = declaredMembers(declarations).filter((member) => !touched.has(member.node))
-            .map((member) => member.label);
+        const missing = [];
+        for (const file of declarations) {
+            for (const member of declaredMembers(file)) {
+                if (!touched.has(member.node)) {
+                    missing.push(file.fileName.slice(ENGINE_DIRECTORY.length) + ": " + member.label);
+                }
+            }
+        }
         return JSON.stringify(missing);
     };
 })()
