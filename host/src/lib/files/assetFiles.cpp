@@ -189,16 +189,11 @@ bool isTextType(const Json& type) {
     return isOneOf(type, {"json", "tilemap", "script"});
 }
 
-fs::path resolveAssetPath(const fs::path& projectFile, std::string_view relativePath) {
+std::optional<fs::path> resolveInsideFolder(const fs::path& canonicalFolder, std::string_view relativePath) {
     const auto parts = plainParts(relativePath);
     if (!parts) {
-        throw std::runtime_error(messages::invalidAssetPath(relativePath));
+        return std::nullopt;
     }
-    const fs::path folder = projectFile.parent_path();
-    if (folder.empty()) {
-        throw std::runtime_error(messages::kNoParentDirectory);
-    }
-    const fs::path canonicalFolder = canonicalPath(folder);
     fs::path joined = canonicalFolder;
     for (const std::string& part : *parts) {
         joined /= part;
@@ -209,21 +204,36 @@ fs::path resolveAssetPath(const fs::path& projectFile, std::string_view relative
     std::error_code error;
     while (!fs::exists(fs::symlink_status(nearest, error))) {
         if (nearest == nearest.parent_path()) {
-            throw std::runtime_error(messages::invalidAssetPath(relativePath));
+            return std::nullopt;
         }
         nearest = nearest.parent_path();
     }
     const fs::path real = fs::canonical(nearest, error);
     if (error) {
         if (fs::is_symlink(fs::symlink_status(nearest))) {
-            throw std::runtime_error(messages::invalidAssetPath(relativePath));
+            return std::nullopt;
         }
         throwSystemError("resolve", nearest, error);
     }
     if (!isInside(real, canonicalFolder)) {
-        throw std::runtime_error(messages::invalidAssetPath(relativePath));
+        return std::nullopt;
     }
     return joined;
+}
+
+fs::path resolveAssetPath(const fs::path& projectFile, std::string_view relativePath) {
+    if (!plainParts(relativePath)) {
+        throw std::runtime_error(messages::invalidAssetPath(relativePath));
+    }
+    const fs::path folder = projectFile.parent_path();
+    if (folder.empty()) {
+        throw std::runtime_error(messages::kNoParentDirectory);
+    }
+    const auto resolved = resolveInsideFolder(canonicalPath(folder), relativePath);
+    if (!resolved) {
+        throw std::runtime_error(messages::invalidAssetPath(relativePath));
+    }
+    return *resolved;
 }
 
 std::optional<std::string> contentForWriting(const Json& asset) {

@@ -35,6 +35,12 @@ bool isTextType(const Json& type);
 /// paths, drives, "." or ".." parts, and anything that leads outside the folder through links.
 std::filesystem::path resolveAssetPath(const std::filesystem::path& projectFile, std::string_view relativePath);
 
+/// Joins a relative path of plain names to a canonical folder when the result stays inside it (links resolved);
+/// nothing when the path is not such a path or leads outside. Throws with the system's message when the file
+/// system cannot be asked.
+std::optional<std::filesystem::path> resolveInsideFolder(const std::filesystem::path& canonicalFolder,
+                                                         std::string_view relativePath);
+
 /// The bytes an asset should write to its file: its `sourceText` for text types, else the content of a data URL
 /// in `src`; nothing when there is neither.
 std::optional<std::string> contentForWriting(const Json& asset);
