@@ -1,6 +1,13 @@
 # Helpers shared by every Zantu target: warnings, sanitizers and the layer rule.
 
+# ZANTU_ONLY_LAYERS (a list such as "shared;engine") limits a developer's build to some layers.
+set(ZANTU_ONLY_LAYERS "" CACHE STRING "Build only these layers (empty: all)")
+
 function(zantu_add_layer dir)
+    get_filename_component(layer ${dir} NAME)
+    if(ZANTU_ONLY_LAYERS AND NOT layer IN_LIST ZANTU_ONLY_LAYERS)
+        return()
+    endif()
     if(EXISTS ${CMAKE_SOURCE_DIR}/${dir}/CMakeLists.txt)
         add_subdirectory(${CMAKE_SOURCE_DIR}/${dir} ${CMAKE_BINARY_DIR}/${dir})
     endif()

@@ -23,10 +23,10 @@ std::optional<std::string> sceneValidationError(const SceneData& scene);
 
 /// The fields of an entity that updateEntity may change; unset members stay as they are.
 struct EntityUpdate {
-    std::optional<std::string> name;
-    std::optional<bool> enabled;
-    std::optional<std::vector<std::string>> tags;
-    std::optional<std::string> layer;
+    std::optional<std::string> name = std::nullopt;
+    std::optional<bool> enabled = std::nullopt;
+    std::optional<std::vector<std::string>> tags = std::nullopt;
+    std::optional<std::string> layer = std::nullopt;
 };
 
 /// Edits one scene while keeping its hierarchy valid. Build it from a scene value, apply operations,
@@ -72,8 +72,12 @@ private:
     void detachFromParent(const EntityData& entity);
     void attachToParent(const std::string& entityId, const std::optional<std::string>& parentId);
     void appendEntity(std::shared_ptr<EntityData> entity);
+    SceneCache::Index& ownIndex();
 
     SceneData m_data;
+    /// The entity index this Scene made for its own appends; once a scene value shares it, it is copied
+    /// before the next change.
+    mutable const SceneCache::Index* m_ownedIndex = nullptr;
 };
 
 } // namespace zantu
