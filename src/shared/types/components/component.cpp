@@ -1,7 +1,21 @@
 #include "shared/types/components/component.h"
 
+#include "shared/types/components/animator.h"
+#include "shared/types/components/audio.h"
 #include "shared/types/components/camera.h"
+#include "shared/types/components/colliders.h"
+#include "shared/types/components/dialogue.h"
+#include "shared/types/components/light.h"
+#include "shared/types/components/parallax.h"
+#include "shared/types/components/particles.h"
+#include "shared/types/components/rigidbody.h"
+#include "shared/types/components/script.h"
+#include "shared/types/components/sprite.h"
+#include "shared/types/components/text.h"
+#include "shared/types/components/tilemap.h"
 #include "shared/types/components/transform.h"
+#include "shared/types/components/ui.h"
+#include "shared/types/components/ui_button.h"
 #include "shared/utils/json.h"
 
 #include <algorithm>
@@ -12,7 +26,30 @@ namespace zantu {
 const std::vector<const ComponentType*>& componentTypes() {
     static const std::vector<const ComponentType*> types = {
         &componentTypeOf<TransformComponent>(),
+        &componentTypeOf<SpriteRendererComponent>(),
+        &componentTypeOf<TextRendererComponent>(),
         &componentTypeOf<Camera2DComponent>(),
+        &componentTypeOf<Rigidbody2DComponent>(),
+        &componentTypeOf<BoxCollider2DComponent>(),
+        &componentTypeOf<CircleCollider2DComponent>(),
+        &componentTypeOf<CapsuleCollider2DComponent>(),
+        &componentTypeOf<PolygonCollider2DComponent>(),
+        &componentTypeOf<EdgeCollider2DComponent>(),
+        &componentTypeOf<CompositeCollider2DComponent>(),
+        &componentTypeOf<TilemapCollider2DComponent>(),
+        &componentTypeOf<AnimatorComponent>(),
+        &componentTypeOf<AudioSourceComponent>(),
+        &componentTypeOf<ScriptComponent>(),
+        &componentTypeOf<TilemapComponent>(),
+        &componentTypeOf<ParticleEmitterComponent>(),
+        &componentTypeOf<ParallaxLayerComponent>(),
+        &componentTypeOf<Light2DComponent>(),
+        &componentTypeOf<UICanvasComponent>(),
+        &componentTypeOf<AnchorComponent>(),
+        &componentTypeOf<UIButtonComponent>(),
+        &componentTypeOf<UIHoverAnimationComponent>(),
+        &componentTypeOf<UIPanelComponent>(),
+        &componentTypeOf<DialogueBoxComponent>(),
     };
     return types;
 }
@@ -68,7 +105,12 @@ Json writeUnknown(const Component& component) {
 
 const ComponentType& unknownComponentType() {
     static const RecordInfo noFields{"Unknown", {}};
-    static const ComponentType type{"", false, "", &noFields, &createUnknown, &createUnknown, &readUnknown, &writeUnknown};
+    static const ComponentType type{.name = "",
+                                    .fields = &noFields,
+                                    .create = &createUnknown,
+                                    .blank = &createUnknown,
+                                    .read = &readUnknown,
+                                    .write = &writeUnknown};
     return type;
 }
 
@@ -90,6 +132,9 @@ ComponentPtr readComponent(const Json& json) {
     }
     auto component = type->blank();
     type->read(json, *component);
+    if (type->complete != nullptr) {
+        type->complete(json, *component);
+    }
     return component;
 }
 

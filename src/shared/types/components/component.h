@@ -40,19 +40,33 @@ using ComponentPtr = std::shared_ptr<const Component>;
 /// several, and how its records are created, read and written. Each type is declared once, in its own
 /// file, with ZANTU_DEFINE_COMPONENT, and listed once in the registry.
 struct ComponentType {
-    std::string name;
+    std::string name = {};
     /// Several per entity, told apart by `id` (scripts and colliders).
     bool multiple = false;
     /// The id prefix for new instances of a multiple type.
-    std::string idPrefix;
+    std::string idPrefix = {};
     /// Every field, `type` excepted, in declaration order.
     const RecordInfo* fields = nullptr;
     /// The default record, with a fresh `id` for the multiple types.
     std::shared_ptr<Component> (*create)() = nullptr;
     /// A default record without an id, to read a stored one into.
     std::shared_ptr<Component> (*blank)() = nullptr;
+    /// Copies the stored fields over a record (missing or wrong-typed keys keep the record's values).
     void (*read)(const Json& json, Component& into) = nullptr;
     Json (*write)(const Component& component) = nullptr;
+    /// Finishes a record read from a stored component the way the type's factory would have made it: a
+    /// fresh id when a multiple type has none, and the defaults that depend on other stored fields.
+    void (*complete)(const Json& stored, Component& record) = nullptr;
+
+    /// The inspector card's title ("Box Collider 2D").
+    std::string title = {};
+    /// The Add Component entry's label, the search keywords and the category it is listed under; an empty
+    /// category means the type has no entry in the Add Component browser (Transform, Script).
+    std::string entryLabel = {};
+    std::string keywords = {};
+    std::string category = {};
+    /// A component type the entity must carry before this one can be added ("Tilemap"); empty for none.
+    std::string requiredType = {};
 };
 
 /// Base of every concrete component record: gives it its registered type and copying.
@@ -84,7 +98,9 @@ struct UnknownComponent final : Component {
 const std::vector<const ComponentType*>& componentTypes();
 /// The known type with this name, or null.
 const ComponentType* findComponentType(std::string_view name);
-/// Reads a component of any type; an unknown type becomes an UnknownComponent.
+/// Reads a stored component of any type and completes it: the type's factory defaults (made with the
+/// stored values the factory takes as arguments) overlaid with every stored field. A stored collider or
+/// script without `id` receives a fresh one. An unknown type becomes an UnknownComponent kept whole.
 ComponentPtr readComponent(const Json& json);
 /// Writes a component with its `type`.
 Json writeComponent(const Component& component);

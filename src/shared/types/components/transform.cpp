@@ -4,7 +4,8 @@
 
 namespace zantu {
 
-ZANTU_DEFINE_COMPONENT(TransformComponent, "Transform", {},
+// Every entity has exactly one Transform, so it has no Add Component entry.
+ZANTU_DEFINE_COMPONENT(TransformComponent, "Transform", {.title = "Transform"},
                        field("position", &TransformComponent::position, {.step = 1}),
                        field("rotation", &TransformComponent::rotation, {.step = 0.5}),
                        field("scale", &TransformComponent::scale, {.step = 0.1}))
