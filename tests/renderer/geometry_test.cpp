@@ -6,9 +6,11 @@
 #include "renderer/gfx/Color.h"
 #include "renderer/gfx/Geometry.h"
 #include "renderer/image/Image.h"
+#include "renderer/scene/ZOrder.h"
 #include "renderer/text/whiteSpace.h"
 
 #include <gtest/gtest.h>
+#include <stb_image_write.h>
 #include <webp/encode.h>
 
 #include <cmath>
@@ -143,6 +145,19 @@ TEST(ShapeGeometry, CircleSegmentsGrowWithRadius) {
     EXPECT_EQ(circleSegmentCount(1e9f), 256);
 }
 
+TEST(ZOrder, SortsByZIndexKeepingInsertionOrderForTies) {
+    ZOrder order;
+    order.resize(4);
+    order.setZIndex(0, 5);
+    order.setZIndex(2, -1);
+    EXPECT_EQ(order.order(), (std::vector<std::uint32_t>{2, 1, 3, 0}));
+    order.setZIndex(3, 5);
+    EXPECT_EQ(order.order(), (std::vector<std::uint32_t>{2, 1, 0, 3}));
+    order.resize(5);
+    order.setZIndex(9, 1); // unknown child: ignored
+    EXPECT_EQ(order.order(), (std::vector<std::uint32_t>{2, 1, 4, 0, 3}));
+}
+
 TEST(WhiteSpace, ModesTable) {
     struct Case {
         const char* text;
@@ -184,6 +199,21 @@ TEST(Image, DecodesLosslessWebp) {
     const Image decoded = decodeImage(bytes);
     EXPECT_EQ(decoded.width, 4);
     EXPECT_EQ(decoded.pixels, image.pixels);
+}
+
+TEST(Image, DecodesJpeg) {
+    const Image image = Image::filled(16, 16, 200, 40, 40, 255);
+    std::vector<std::uint8_t> jpeg;
+    const auto append = [](void* context, void* data, int size) {
+        auto* out = static_cast<std::vector<std::uint8_t>*>(context);
+        out->insert(out->end(), static_cast<std::uint8_t*>(data), static_cast<std::uint8_t*>(data) + size);
+    };
+    ASSERT_NE(stbi_write_jpg_to_func(append, &jpeg, 16, 16, 4, image.pixels.data(), 95), 0);
+    const Image decoded = decodeImage(jpeg);
+    ASSERT_EQ(decoded.width, 16);
+    EXPECT_NEAR(decoded.pixel(8, 8)[0], 200, 4);
+    EXPECT_NEAR(decoded.pixel(8, 8)[1], 40, 4);
+    EXPECT_EQ(decoded.pixel(8, 8)[3], 255);
 }
 
 TEST(Image, RejectsDamagedDataWithAReason) {

@@ -135,6 +135,11 @@ void Canvas::begin(const FrameTarget& target, std::optional<Color> clear) {
         throw std::invalid_argument("Canvas::begin: the target has no pixels.");
     }
     State& s = *m_state;
+    // Groups left open by a frame that never ended give their textures back; their drawings are dropped.
+    for (auto& layer : s.filters) {
+        s.pool.push_back(std::move(layer.target));
+    }
+    s.filters.clear();
     s.inFrame = true;
     s.hasBatch = false;
     s.vertices.clear();
@@ -304,7 +309,9 @@ void Canvas::drawTiling(const TextureRegion& given, const SpriteOptions& options
     const Vec2 size = options.size.value_or(frameSize);
     const float tileWidth = frameSize.x * tiling.tileScale.x;
     const float tileHeight = frameSize.y * tiling.tileScale.y;
-    if (!(tileWidth > 0.0f) || !(tileHeight > 0.0f) || !(size.x > 0.0f) || !(size.y > 0.0f)) {
+    const auto positive = [](float value) { return std::isfinite(value) && value > 0.0f; };
+    if (!positive(tileWidth) || !positive(tileHeight) || !positive(size.x) || !positive(size.y) ||
+        !std::isfinite(tiling.tileOffset.x) || !std::isfinite(tiling.tileOffset.y)) {
         return;
     }
     const Vec2 origin{-options.anchor.x * size.x, -options.anchor.y * size.y};

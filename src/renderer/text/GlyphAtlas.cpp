@@ -72,8 +72,10 @@ std::optional<GlyphAtlas::Slot> GlyphAtlas::add(int width, int height, const std
         }
     }
     m_scratch.resize(static_cast<std::size_t>(width) * height * 4);
+    // With a negative pitch the rows are stored bottom-up and the top row is the last one in memory.
+    const std::uint8_t* top = pitch < 0 ? coverage - static_cast<std::ptrdiff_t>(pitch) * (height - 1) : coverage;
     for (int row = 0; row < height; ++row) {
-        const std::uint8_t* source = coverage + static_cast<std::ptrdiff_t>(row) * pitch;
+        const std::uint8_t* source = top + static_cast<std::ptrdiff_t>(row) * pitch;
         std::uint8_t* target = m_scratch.data() + static_cast<std::size_t>(row) * width * 4;
         for (int column = 0; column < width; ++column) {
             target[column * 4 + 0] = 255;
