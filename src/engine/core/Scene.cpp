@@ -1,5 +1,6 @@
 #include "engine/core/Scene.h"
 
+#include "engine/components/remapEntityReferences.h"
 #include "shared/types/components/transform.h"
 #include "shared/utils/id.h"
 
@@ -286,7 +287,7 @@ void Scene::reparent(std::string_view entityId, std::optional<std::string> paren
 EntityPtr Scene::duplicate(std::string_view entityId) {
     const std::size_t top = require(entityId);
     const std::vector<std::size_t> sources = subtree(top);
-    std::unordered_map<std::string, std::string> copyIds;
+    EntityIdMap copyIds;
     copyIds.reserve(sources.size());
     for (std::size_t source : sources) {
         copyIds.emplace(m_data.entities[source]->id, createId("entity"));
@@ -310,6 +311,9 @@ EntityPtr Scene::duplicate(std::string_view entityId) {
                 copy->children.push_back(mapped->second);
             }
         }
+        // A copy that refers to an entity of the copied subtree (a camera following the rig's own child,
+        // a dialogue box's text entity) refers to that entity's copy; references outside stay.
+        copy->components = remapEntityReferences(copy->components, copyIds);
         copies.push_back(std::move(copy));
     }
 
