@@ -142,9 +142,25 @@ void Scene::attachToParent(const std::string& entityId, const std::optional<std:
     }
 }
 
+SceneCache::Index& Scene::ownIndex() {
+    auto current = m_data.cache.index();
+    if (current && current.get() == m_ownedIndex) {
+        // Made by this Scene and not handed to a scene value yet.
+        return const_cast<SceneCache::Index&>(*current);
+    }
+    if (!current) {
+        m_data.indexOf({}); // builds the index
+        current = m_data.cache.index();
+    }
+    auto copy = std::make_shared<SceneCache::Index>(*current);
+    m_ownedIndex = copy.get();
+    m_data.cache.setIndex(copy);
+    return *copy;
+}
+
 void Scene::appendEntity(std::shared_ptr<EntityData> entity) {
+    ownIndex().emplace(entity->id, m_data.entities.size());
     m_data.entities.push_back(std::move(entity));
-    m_data.cache.reset();
 }
 
 EntityPtr Scene::createEntity(std::string name, std::optional<std::string> parentId,
@@ -336,11 +352,13 @@ void Scene::deleteEntity(std::string_view entityId) {
     detachFromParent(*m_data.entities[index]);
     m_data.entities.eraseIf([&](const EntityPtr& entity) { return doomed.contains(entity.get()); });
     m_data.cache.reset();
+    m_ownedIndex = nullptr;
 }
 
 ScenePtr Scene::serialize() const {
     auto result = std::make_shared<SceneData>(m_data);
     result->cache.setIndex(m_data.cache.index());
+    m_ownedIndex = nullptr; // shared with the result from now on
     result->cache.setValidated();
     return result;
 }
