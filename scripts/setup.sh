@@ -62,6 +62,7 @@ configure_and_build() {
     if [ "${CI:-}" = "true" ]; then args+=(-DZANTU_WERROR=ON); fi
     if command -v ccache >/dev/null 2>&1; then
         export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
+        export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
         args+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
     fi
     if [ ! -f "$dir/build.ninja" ]; then
