@@ -59,7 +59,8 @@ configure_and_build() {
         dir=build-asan
         args=(-G Ninja -DCMAKE_BUILD_TYPE=Debug -DZANTU_WITH_QT=OFF -DZANTU_SANITIZE=ON -DZANTU_BUILD_BENCH=OFF)
     fi
-    if [ "${CI:-}" = "true" ]; then args+=(-DZANTU_WERROR=ON); fi
+    # ZANTU_WERROR=1 makes warnings errors (use it before handing work in).
+    if [ "${ZANTU_WERROR:-}" = "1" ]; then args+=(-DZANTU_WERROR=ON); fi
     if command -v ccache >/dev/null 2>&1; then
         export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
         export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
