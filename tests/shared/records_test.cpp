@@ -34,10 +34,49 @@ Json projectJson() {
     })");
 }
 
+/// Whether every key and value of `original` stands in `written` (which may add defaulted fields).
+bool keepsEverything(const Json& written, const Json& original, const std::string& path = "") {
+    if (original.is_object()) {
+        if (!written.is_object()) {
+            ADD_FAILURE() << path << " is no longer an object";
+            return false;
+        }
+        bool kept = true;
+        for (auto it = original.begin(); it != original.end(); ++it) {
+            const auto found = written.find(it.key());
+            if (found == written.end()) {
+                ADD_FAILURE() << path << "/" << it.key() << " was dropped";
+                kept = false;
+            } else {
+                kept = keepsEverything(*found, it.value(), path + "/" + it.key()) && kept;
+            }
+        }
+        return kept;
+    }
+    if (original.is_array()) {
+        if (!written.is_array() || written.size() != original.size()) {
+            ADD_FAILURE() << path << " changed length";
+            return false;
+        }
+        bool kept = true;
+        for (std::size_t i = 0; i < original.size(); ++i) {
+            kept = keepsEverything(written[i], original[i], path + "/" + std::to_string(i)) && kept;
+        }
+        return kept;
+    }
+    if (written != original) {
+        ADD_FAILURE() << path << ": " << written.dump() << " instead of " << original.dump();
+        return false;
+    }
+    return true;
+}
+
 TEST(Records, RoundTripKeepsEveryKeyIncludingUnknownOnes) {
     const Json original = projectJson();
-    const ProjectPtr project = readProject(original);
-    EXPECT_EQ(writeProject(*project), original);
+    const Json written = writeProject(*readProject(original));
+    EXPECT_TRUE(keepsEverything(written, original));
+    // Reading what was written changes nothing more.
+    EXPECT_EQ(writeProject(*readProject(written)), written);
 }
 
 TEST(Records, TypedFieldsAreReadFromTheDocument) {
