@@ -132,15 +132,19 @@ struct Codec<std::shared_ptr<const T>> {
     }
 };
 
-template <class T>
-struct Codec<std::vector<T>> {
+/// Lists (std::vector, PersistentVector): an array whose every element must read, else the list keeps
+/// its default.
+template <class List, class T>
+struct ListCodec {
     static constexpr FieldKind kind = FieldKind::Array;
-    static bool read(const Json& json, std::vector<T>& value) {
+    static bool read(const Json& json, List& value) {
         if (!json.is_array()) {
             return false;
         }
-        std::vector<T> items;
-        items.reserve(json.size());
+        List items;
+        if constexpr (requires { items.reserve(json.size()); }) {
+            items.reserve(json.size());
+        }
         for (const Json& element : json) {
             T item{};
             if (!Codec<T>::read(element, item)) {
@@ -151,7 +155,7 @@ struct Codec<std::vector<T>> {
         value = std::move(items);
         return true;
     }
-    static Json write(const std::vector<T>& value) {
+    static Json write(const List& value) {
         Json array = Json::array();
         array.get_ref<Json::array_t&>().reserve(value.size());
         for (const T& item : value) {
@@ -162,32 +166,10 @@ struct Codec<std::vector<T>> {
 };
 
 template <class T>
-struct Codec<PersistentVector<T>> {
-    static constexpr FieldKind kind = FieldKind::Array;
-    static bool read(const Json& json, PersistentVector<T>& value) {
-        if (!json.is_array()) {
-            return false;
-        }
-        PersistentVector<T> items;
-        for (const Json& element : json) {
-            T item{};
-            if (!Codec<T>::read(element, item)) {
-                return false;
-            }
-            items.push_back(std::move(item));
-        }
-        value = std::move(items);
-        return true;
-    }
-    static Json write(const PersistentVector<T>& value) {
-        Json array = Json::array();
-        array.get_ref<Json::array_t&>().reserve(value.size());
-        for (const T& item : value) {
-            array.push_back(Codec<T>::write(item));
-        }
-        return array;
-    }
-};
+struct Codec<std::vector<T>> : ListCodec<std::vector<T>, T> {};
+
+template <class T>
+struct Codec<PersistentVector<T>> : ListCodec<PersistentVector<T>, T> {};
 
 /// A vector is read leniently: a missing or non-numeric coordinate stays 0.
 template <>
