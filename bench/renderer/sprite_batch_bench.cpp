@@ -54,7 +54,8 @@ void drawSprites(benchmark::State& state, int textureCount) {
         for (int i = 0; i < count; ++i) {
             const float x = static_cast<float>((i * 37) % 1280);
             const float y = static_cast<float>((i * 91) % 720);
-            options.transform = Affine2D::fromPositionRotationScale({x, y}, time + static_cast<float>(i) * 0.01f, {1, 1});
+            options.transform =
+                Affine2D::fromPositionRotationScale({x, y}, time + static_cast<float>(i) * 0.01f, {1, 1});
             options.alpha = 0.5f + 0.5f * std::sin(static_cast<float>(i));
             f.canvas->drawSprite(f.textures[static_cast<std::size_t>(i % textureCount)], options);
         }

@@ -67,8 +67,8 @@ Rgba pixelAt(const Image& image, int x, int y) {
         if (std::abs(actual[channel] - expected[channel]) > tolerance) {
             return ::testing::AssertionFailure()
                    << "pixel (" << x << ", " << y << ") is (" << actual[0] << ", " << actual[1] << ", " << actual[2]
-                   << ", " << actual[3] << "), expected (" << expected[0] << ", " << expected[1] << ", "
-                   << expected[2] << ", " << expected[3] << ")";
+                   << ", " << actual[3] << "), expected (" << expected[0] << ", " << expected[1] << ", " << expected[2]
+                   << ", " << expected[3] << ")";
         }
     }
     return ::testing::AssertionSuccess();
@@ -92,12 +92,12 @@ int coveredPixels(const Image& image, int threshold) {
         return ::testing::AssertionSuccess();
     }
     if (!std::filesystem::exists(golden)) {
-        return ::testing::AssertionFailure() << "no golden picture " << golden.string()
-                                             << "; run with ZANTU_UPDATE_GOLDEN=1 to create it";
+        return ::testing::AssertionFailure()
+               << "no golden picture " << golden.string() << "; run with ZANTU_UPDATE_GOLDEN=1 to create it";
     }
     const std::string expectedBytes = readFile(golden);
-    const Image expected = decodeImage(
-        std::span(reinterpret_cast<const std::uint8_t*>(expectedBytes.data()), expectedBytes.size()));
+    const Image expected =
+        decodeImage(std::span(reinterpret_cast<const std::uint8_t*>(expectedBytes.data()), expectedBytes.size()));
     std::ostringstream problem;
     if (expected.width != image.width || expected.height != image.height) {
         problem << "size " << image.width << " × " << image.height << " differs from the golden " << expected.width

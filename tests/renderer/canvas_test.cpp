@@ -31,8 +31,10 @@ protected:
     std::shared_ptr<Texture> redBlue(int width = 2, int height = 1, SamplerOptions sampling = {}) {
         return makeTexture(
             width, height,
-            [width](int x, int) { return x < width / 2 ? std::array<std::uint8_t, 4>{255, 0, 0, 255}
-                                                       : std::array<std::uint8_t, 4>{0, 0, 255, 255}; },
+            [width](int x, int) {
+                return x < width / 2 ? std::array<std::uint8_t, 4>{255, 0, 0, 255}
+                                     : std::array<std::uint8_t, 4>{0, 0, 255, 255};
+            },
             sampling);
     }
 };
@@ -69,7 +71,12 @@ TEST_F(CanvasTest, PlacesSpritesByPositionAnchorRotationAndResolution) {
     EXPECT_TRUE(pixelNear(image, 50, 58, kBlue));
     EXPECT_TRUE(pixelNear(image, 58, 50, kClear));
 
-    const Image doubled = render(40, 40, [](Canvas& c) { c.drawSprite({}, at(5, 5, {10, 10}, Color::fromRgb(0xff0000))); }, 2.0f);
+    const Image doubled = render(
+        40, 40,
+        [](Canvas& c) {
+            c.drawSprite({}, at(5, 5, {10, 10}, Color::fromRgb(0xff0000)));
+        },
+        2.0f);
     EXPECT_TRUE(pixelNear(doubled, 10, 10, kRed));
     EXPECT_TRUE(pixelNear(doubled, 29, 29, kRed));
     EXPECT_TRUE(pixelNear(doubled, 30, 30, kClear));
@@ -148,14 +155,14 @@ TEST_F(CanvasTest, TilingRepeatsWholeTexturesAndSubTextures) {
 TEST_F(CanvasTest, NineSliceKeepsCornersAndStretchesTheRest) {
     // 3 × 3 picture: a different colour in each corner, the edges and the centre.
     const std::array<std::array<std::uint8_t, 4>, 9> colors = {{{255, 0, 0, 255},
-                                                               {0, 255, 0, 255},
-                                                               {0, 0, 255, 255},
-                                                               {255, 255, 0, 255},
-                                                               {255, 255, 255, 255},
-                                                               {0, 255, 255, 255},
-                                                               {255, 0, 255, 255},
-                                                               {128, 128, 128, 255},
-                                                               {0, 0, 0, 255}}};
+                                                                {0, 255, 0, 255},
+                                                                {0, 0, 255, 255},
+                                                                {255, 255, 0, 255},
+                                                                {255, 255, 255, 255},
+                                                                {0, 255, 255, 255},
+                                                                {255, 0, 255, 255},
+                                                                {128, 128, 128, 255},
+                                                                {0, 0, 0, 255}}};
     auto texture = makeTexture(3, 3, [&](int x, int y) { return colors[static_cast<std::size_t>(y * 3 + x)]; },
                                {FilterMode::Nearest, AddressMode::ClampToEdge});
     const Image image = render(40, 30, [&](Canvas& c) {
@@ -176,12 +183,16 @@ TEST_F(CanvasTest, NineSliceKeepsCornersAndStretchesTheRest) {
 
 TEST_F(CanvasTest, SubTexturesTrimAndRotation) {
     // Quadrants: red, green / blue, white.
-    auto quads = makeTexture(4, 4, [](int x, int y) -> std::array<std::uint8_t, 4> {
-        if (y < 2) {
-            return x < 2 ? std::array<std::uint8_t, 4>{255, 0, 0, 255} : std::array<std::uint8_t, 4>{0, 255, 0, 255};
-        }
-        return x < 2 ? std::array<std::uint8_t, 4>{0, 0, 255, 255} : std::array<std::uint8_t, 4>{255, 255, 255, 255};
-    }, {FilterMode::Nearest, AddressMode::ClampToEdge});
+    auto quads = makeTexture(4, 4,
+                             [](int x, int y) -> std::array<std::uint8_t, 4> {
+                                 if (y < 2) {
+                                     return x < 2 ? std::array<std::uint8_t, 4>{255, 0, 0, 255}
+                                                  : std::array<std::uint8_t, 4>{0, 255, 0, 255};
+                                 }
+                                 return x < 2 ? std::array<std::uint8_t, 4>{0, 0, 255, 255}
+                                              : std::array<std::uint8_t, 4>{255, 255, 255, 255};
+                             },
+                             {FilterMode::Nearest, AddressMode::ClampToEdge});
     TextureRegion green = TextureRegion::whole(quads);
     green.frame = {2, 0, 2, 2};
     EXPECT_TRUE(pixelNear(render(8, 8, [&](Canvas& c) { c.drawSprite(green, at(0, 0, {8, 8})); }), 7, 7, kGreen));
@@ -195,9 +206,12 @@ TEST_F(CanvasTest, SubTexturesTrimAndRotation) {
     EXPECT_TRUE(pixelNear(trimmedImage, 30, 30, kGreen));
 
     // A 2 × 1 picture (red, blue) stored turned clockwise as a 1 × 2 column: red on top.
-    auto column = makeTexture(1, 2, [](int, int y) {
-        return y == 0 ? std::array<std::uint8_t, 4>{255, 0, 0, 255} : std::array<std::uint8_t, 4>{0, 0, 255, 255};
-    }, {FilterMode::Nearest, AddressMode::ClampToEdge});
+    auto column = makeTexture(
+        1, 2,
+        [](int, int y) {
+            return y == 0 ? std::array<std::uint8_t, 4>{255, 0, 0, 255} : std::array<std::uint8_t, 4>{0, 0, 255, 255};
+        },
+        {FilterMode::Nearest, AddressMode::ClampToEdge});
     TextureRegion rotated = TextureRegion::whole(column);
     rotated.frame = {0, 0, 2, 1};
     rotated.rotated = true;

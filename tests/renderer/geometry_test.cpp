@@ -57,9 +57,12 @@ TEST(Color, ParsesHexForms) {
         std::optional<Color> expected;
     };
     const Case cases[] = {
-        {"#ff0000", Color::fromBytes(255, 0, 0)},     {"#0F8", Color::fromBytes(0, 255, 136)},
-        {"#11223380", Color::fromBytes(17, 34, 51, 128)}, {"ff0000", std::nullopt},
-        {"#ff00", std::nullopt},                      {"#gg0000", std::nullopt},
+        {"#ff0000", Color::fromBytes(255, 0, 0)},
+        {"#0F8", Color::fromBytes(0, 255, 136)},
+        {"#11223380", Color::fromBytes(17, 34, 51, 128)},
+        {"ff0000", std::nullopt},
+        {"#ff00", std::nullopt},
+        {"#gg0000", std::nullopt},
         {"", std::nullopt},
     };
     for (const Case& c : cases) {

@@ -17,10 +17,12 @@ class GoldenTest : public GlTest {
 protected:
     /// An 8 × 8 checker of two colours, 2 × 2 texels per square.
     std::shared_ptr<Texture> checker(FilterMode filter) {
-        return makeTexture(8, 8, [](int x, int y) -> std::array<std::uint8_t, 4> {
-            return ((x / 2 + y / 2) % 2 == 0) ? std::array<std::uint8_t, 4>{240, 200, 40, 255}
-                                              : std::array<std::uint8_t, 4>{40, 90, 200, 255};
-        }, {filter, AddressMode::ClampToEdge});
+        return makeTexture(8, 8,
+                           [](int x, int y) -> std::array<std::uint8_t, 4> {
+                               return ((x / 2 + y / 2) % 2 == 0) ? std::array<std::uint8_t, 4>{240, 200, 40, 255}
+                                                                 : std::array<std::uint8_t, 4>{40, 90, 200, 255};
+                           },
+                           {filter, AddressMode::ClampToEdge});
     }
 };
 

@@ -212,9 +212,8 @@ void Canvas::prepareBatch(const Texture& texture, SamplerOptions sampling, Blend
         throw std::logic_error("Canvas: drawing outside begin() and end().");
     }
     const GLuint sampler = m_device.m_impl->sampler(sampling);
-    if (s.hasBatch &&
-        (s.batchTexture != texture.glName() || s.batchSampler != sampler || s.batchBlend != blend ||
-         s.vertices.size() + vertices > kMaxBatchVertices)) {
+    if (s.hasBatch && (s.batchTexture != texture.glName() || s.batchSampler != sampler || s.batchBlend != blend ||
+                       s.vertices.size() + vertices > kMaxBatchVertices)) {
         flush();
     }
     s.hasBatch = true;
@@ -432,14 +431,13 @@ void Canvas::drawText(const TextLayout& text, const Affine2D& transform, Vec2 an
         const Texture& page = *text.pages[static_cast<std::size_t>(quad.page)];
         const Rect& d = quad.destination;
         const Rect& r = quad.source;
-        const Vec2 corners[4] = {transform.apply(origin + Vec2{d.x, d.y}),
-                                 transform.apply(origin + Vec2{d.right(), d.y}),
-                                 transform.apply(origin + Vec2{d.right(), d.bottom()}),
-                                 transform.apply(origin + Vec2{d.x, d.bottom()})};
+        const Vec2 corners[4] = {
+            transform.apply(origin + Vec2{d.x, d.y}), transform.apply(origin + Vec2{d.right(), d.y}),
+            transform.apply(origin + Vec2{d.right(), d.bottom()}), transform.apply(origin + Vec2{d.x, d.bottom()})};
         const float w = static_cast<float>(page.width());
         const float h = static_cast<float>(page.height());
-        const Vec2 uvs[4] = {{r.x / w, r.y / h}, {r.right() / w, r.y / h}, {r.right() / w, r.bottom() / h},
-                             {r.x / w, r.bottom() / h}};
+        const Vec2 uvs[4] = {
+            {r.x / w, r.y / h}, {r.right() / w, r.y / h}, {r.right() / w, r.bottom() / h}, {r.x / w, r.bottom() / h}};
         emitQuad(page, page.sampling(), BlendMode::Normal, corners, uvs, quad.outline ? stroke : fill, false);
     }
 }
@@ -500,8 +498,8 @@ void Canvas::popColorMatrix() {
         const Vertex quad[4] = {
             {area.x, area.y, uv(area.x, area.y).x, uv(area.x, area.y).y, 1, 1, 1, 1},
             {area.right(), area.y, uv(area.right(), area.y).x, uv(area.right(), area.y).y, 1, 1, 1, 1},
-            {area.right(), area.bottom(), uv(area.right(), area.bottom()).x, uv(area.right(), area.bottom()).y, 1, 1,
-             1, 1},
+            {area.right(), area.bottom(), uv(area.right(), area.bottom()).x, uv(area.right(), area.bottom()).y, 1, 1, 1,
+             1},
             {area.x, area.bottom(), uv(area.x, area.bottom()).x, uv(area.x, area.bottom()).y, 1, 1, 1, 1},
         };
         const std::uint32_t indices[6] = {0, 1, 2, 0, 2, 3};

@@ -52,10 +52,10 @@ struct Shape {
     enum class Kind { Rectangle, RoundedRectangle, Circle, Ellipse, Polygon, Polyline };
 
     Kind kind = Kind::Rectangle;
-    Rect rect;           ///< rectangle and rounded rectangle
-    float radius = 0.0f; ///< corner radius, or the circle's radius
-    Vec2 center;         ///< circle and ellipse
-    Vec2 radii;          ///< ellipse
+    Rect rect;                ///< rectangle and rounded rectangle
+    float radius = 0.0f;      ///< corner radius, or the circle's radius
+    Vec2 center;              ///< circle and ellipse
+    Vec2 radii;               ///< ellipse
     std::vector<Vec2> points; ///< polygon (closed) and polyline (open unless `closed`)
     bool closed = false;
 

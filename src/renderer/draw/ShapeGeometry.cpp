@@ -87,7 +87,8 @@ void appendRoundedRectangleOutline(const Rect& rect, float radius, int segmentsP
         const float start = -half + corner * half;
         for (int step = 0; step <= segmentsPerCorner; ++step) {
             const float angle = start + half * static_cast<float>(step) / static_cast<float>(segmentsPerCorner);
-            outline.push_back({centers[corner].x + radius * std::cos(angle), centers[corner].y + radius * std::sin(angle)});
+            outline.push_back(
+                {centers[corner].x + radius * std::cos(angle), centers[corner].y + radius * std::sin(angle)});
         }
     }
 }
@@ -101,7 +102,9 @@ void appendEllipseOutline(Vec2 center, float radiusX, float radiusY, int segment
 }
 
 bool fillPolygon(std::span<const Vec2> points, Mesh2D& mesh) {
-    std::vector<Vec2> ring;
+    // Scratch storage reused across calls: overlays tessellate a few shapes every frame.
+    thread_local std::vector<Vec2> ring;
+    thread_local std::vector<std::uint32_t> remaining;
     distinctPoints(points, true, ring);
     if (ring.size() < 3) {
         return false;
@@ -116,7 +119,7 @@ bool fillPolygon(std::span<const Vec2> points, Mesh2D& mesh) {
 
     // Ear clipping: cut off a convex corner that holds no other point, until one triangle remains. Shapes
     // here have a few dozen points, so the quadratic search is cheap.
-    std::vector<std::uint32_t> remaining(ring.size());
+    remaining.resize(ring.size());
     for (std::uint32_t i = 0; i < remaining.size(); ++i) {
         remaining[i] = i;
     }
@@ -139,8 +142,8 @@ bool fillPolygon(std::span<const Vec2> points, Mesh2D& mesh) {
         if (ear || guard >= n) {
             // Self-intersecting input can leave no ear; cutting anyway keeps the loop finite and the
             // result close to what a canvas would fill.
-            mesh.indices.insert(mesh.indices.end(), {base + remaining[prev], base + remaining[index],
-                                                     base + remaining[next]});
+            mesh.indices.insert(mesh.indices.end(),
+                                {base + remaining[prev], base + remaining[index], base + remaining[next]});
             remaining.erase(remaining.begin() + static_cast<std::ptrdiff_t>(index));
             index = index % remaining.size();
             guard = 0;
@@ -157,7 +160,7 @@ bool strokePolyline(std::span<const Vec2> points, bool closed, float width, Mesh
     if (!std::isfinite(width) || width <= 0.0f) {
         return false;
     }
-    std::vector<Vec2> line;
+    thread_local std::vector<Vec2> line;
     distinctPoints(points, closed, line);
     if (line.size() < 2) {
         return false;

@@ -68,8 +68,8 @@ struct Affine2D {
 
     /// The transform that applies `child` first and then this one (parent · child).
     constexpr Affine2D operator*(const Affine2D& child) const {
-        return {a * child.a + c * child.b,   b * child.a + d * child.b,   a * child.c + c * child.d,
-                b * child.c + d * child.d,   a * child.tx + c * child.ty + tx, b * child.tx + d * child.ty + ty};
+        return {a * child.a + c * child.b, b * child.a + d * child.b,        a * child.c + c * child.d,
+                b * child.c + d * child.d, a * child.tx + c * child.ty + tx, b * child.tx + d * child.ty + ty};
     }
 
     /// The determinant of the linear part; 0 means the transform flattens everything.

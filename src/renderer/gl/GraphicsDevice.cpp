@@ -170,7 +170,8 @@ Image readBoundFramebuffer(int width, int height) {
 } // namespace
 
 std::string shaderSource(GlDialect dialect, std::string_view body) {
-    std::string source = dialect == GlDialect::Es30 ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n";
+    std::string source =
+        dialect == GlDialect::Es30 ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n";
     source += body;
     return source;
 }
@@ -194,8 +195,8 @@ std::unique_ptr<GraphicsDevice> GraphicsDevice::create() {
     }
     if ((desktop && version < 33) || (!desktop && version < 30)) {
         throw std::runtime_error("The renderer needs OpenGL 3.3 or OpenGL ES 3.0; this context offers " +
-                                 std::string(desktop ? "OpenGL " : "OpenGL ES ") + std::to_string(version / 10) +
-                                 "." + std::to_string(version % 10) + ".");
+                                 std::string(desktop ? "OpenGL " : "OpenGL ES ") + std::to_string(version / 10) + "." +
+                                 std::to_string(version % 10) + ".");
     }
     auto impl = std::make_unique<Impl>();
     impl->dialect = desktop ? GlDialect::Desktop33 : GlDialect::Es30;

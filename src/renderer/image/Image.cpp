@@ -87,8 +87,7 @@ std::vector<std::uint8_t> encodePng(const Image& image) {
         const auto* begin = static_cast<const std::uint8_t*>(data);
         target->insert(target->end(), begin, begin + size);
     };
-    if (stbi_write_png_to_func(append, &out, image.width, image.height, 4, image.pixels.data(), image.width * 4) ==
-        0) {
+    if (stbi_write_png_to_func(append, &out, image.width, image.height, 4, image.pixels.data(), image.width * 4) == 0) {
         throw std::runtime_error("Unable to encode the image as PNG.");
     }
     return out;

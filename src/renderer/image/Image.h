@@ -18,7 +18,9 @@ struct Image {
     bool empty() const { return width <= 0 || height <= 0; }
 
     /// The four bytes of pixel (x, y); the caller keeps x and y inside the picture.
-    const std::uint8_t* pixel(int x, int y) const { return pixels.data() + (static_cast<std::size_t>(y) * width + x) * 4; }
+    const std::uint8_t* pixel(int x, int y) const {
+        return pixels.data() + (static_cast<std::size_t>(y) * width + x) * 4;
+    }
     std::uint8_t* pixel(int x, int y) { return pixels.data() + (static_cast<std::size_t>(y) * width + x) * 4; }
 };
 

@@ -87,8 +87,8 @@ std::optional<GlyphAtlas::Slot> GlyphAtlas::add(int width, int height, const std
     const int x = static_cast<int>(place->x) + kPadding;
     const int y = static_cast<int>(place->y) + kPadding;
     m_textures[static_cast<std::size_t>(pageIndex)]->updateRegion(x, y, width, height, m_scratch.data(), width);
-    return Slot{pageIndex, {static_cast<float>(x), static_cast<float>(y), static_cast<float>(width),
-                            static_cast<float>(height)}};
+    return Slot{pageIndex,
+                {static_cast<float>(x), static_cast<float>(y), static_cast<float>(width), static_cast<float>(height)}};
 }
 
 } // namespace zantu::gfx

@@ -174,8 +174,8 @@ const GlyphPicture& TextEngine::Impl::glyph(const SizedFont& font, std::uint32_t
         const FT_Bitmap& bitmap = face->glyph->bitmap;
         picture.left = face->glyph->bitmap_left;
         picture.top = face->glyph->bitmap_top;
-        picture.slot = atlas.add(static_cast<int>(bitmap.width), static_cast<int>(bitmap.rows), bitmap.buffer,
-                                 bitmap.pitch);
+        picture.slot =
+            atlas.add(static_cast<int>(bitmap.width), static_cast<int>(bitmap.rows), bitmap.buffer, bitmap.pitch);
         return picture;
     }
     FT_Glyph outline = nullptr;
@@ -191,8 +191,8 @@ const GlyphPicture& TextEngine::Impl::glyph(const SizedFont& font, std::uint32_t
         const FT_Bitmap& bitmap = bitmapGlyph->bitmap;
         picture.left = bitmapGlyph->left;
         picture.top = bitmapGlyph->top;
-        picture.slot = atlas.add(static_cast<int>(bitmap.width), static_cast<int>(bitmap.rows), bitmap.buffer,
-                                 bitmap.pitch);
+        picture.slot =
+            atlas.add(static_cast<int>(bitmap.width), static_cast<int>(bitmap.rows), bitmap.buffer, bitmap.pitch);
     }
     FT_Done_Glyph(outline);
     return picture;
@@ -219,7 +219,9 @@ void TextEngine::Impl::shapeLines(const std::string& paragraph, const SizedFont&
         const unsigned cluster = infos[i].cluster;
         isSpace[i] = cluster < paragraph.size() && (paragraph[cluster] == ' ' || paragraph[cluster] == '\t');
     }
-    const auto widthOf = [&](unsigned from, unsigned to) { return to > from ? start[to] - start[from] - spacing : 0.0f; };
+    const auto widthOf = [&](unsigned from, unsigned to) {
+        return to > from ? start[to] - start[from] - spacing : 0.0f;
+    };
     const auto emit = [&](unsigned from, unsigned to) {
         BuiltLine line;
         for (unsigned i = from; i < to; ++i) {
@@ -239,7 +241,8 @@ void TextEngine::Impl::shapeLines(const std::string& paragraph, const SizedFont&
         emit(0, count);
         return;
     }
-    const float wrapWidth = std::max(1.0f, std::isfinite(style.wordWrapWidth) ? style.wordWrapWidth : 1.0f) * resolution;
+    const float wrapWidth =
+        std::max(1.0f, std::isfinite(style.wordWrapWidth) ? style.wordWrapWidth : 1.0f) * resolution;
     unsigned lineStart = 0;
     std::optional<unsigned> lineEnd; // end of the last word on the line
     unsigned i = 0;
