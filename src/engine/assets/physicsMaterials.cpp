@@ -2,6 +2,7 @@
 #include "engine/assets/assetCommands_private.h"
 #include "engine/assets/assetFolders.h"
 #include "engine/assets/assetKinds.h"
+#include "engine/assets/assetNormalization.h"
 #include "shared/utils/id.h"
 #include "shared/utils/json.h"
 
@@ -15,23 +16,6 @@ using namespace detail;
 namespace {
 
 constexpr std::string_view kMaterialSuffix = ".physics";
-
-// The material a material asset stands for when its record lacks one (as project loading completes it).
-PhysicsMaterial2D materialOf(const AssetData& asset) {
-    if (asset.physicsMaterial) {
-        return *asset.physicsMaterial;
-    }
-    PhysicsMaterial2D material;
-    material.id = asset.id;
-    material.name = endsWithIgnoringCase(asset.name, kMaterialSuffix)
-                        ? asset.name.substr(0, asset.name.size() - kMaterialSuffix.size())
-                        : asset.name;
-    return material;
-}
-
-double clampedOr(double value, double low, double high, double fallback) {
-    return std::isfinite(value) ? std::clamp(value, low, high) : fallback;
-}
 
 } // namespace
 
@@ -60,7 +44,7 @@ AssetEdit updatePhysicsMaterial(const ProjectPtr& project, std::string_view asse
         return unchanged(project, std::move(key));
     }
     auto asset = std::make_shared<AssetData>(*project->assets[*index]);
-    PhysicsMaterial2D material = materialOf(*asset);
+    PhysicsMaterial2D material = physicsMaterialOf(*asset);
     const PhysicsMaterial2D before = material;
     const RecordInfo& info = recordInfoOf<PhysicsMaterial2D>();
     for (const char* name : {"name", "friction", "bounciness", "density"}) {
@@ -68,10 +52,14 @@ AssetEdit updatePhysicsMaterial(const ProjectPtr& project, std::string_view asse
             info.find(name)->set(&material, *given); // a value of the wrong type leaves the field as it was
         }
     }
-    material.friction = clampedOr(material.friction, 0, 1, before.friction);
-    material.bounciness = clampedOr(material.bounciness, 0, 1, before.bounciness);
-    material.density =
-        std::isfinite(material.density) ? std::max(kMinPhysicsMaterialDensity, material.density) : before.density;
+    // A value that is not finite keeps what the material had; everything else is brought into range.
+    for (double PhysicsMaterial2D::*field :
+         {&PhysicsMaterial2D::friction, &PhysicsMaterial2D::bounciness, &PhysicsMaterial2D::density}) {
+        if (!std::isfinite(material.*field)) {
+            material.*field = before.*field;
+        }
+    }
+    material = clampPhysicsMaterial(std::move(material));
     asset->name =
         (trimText(material.name).empty() ? std::string("Material") : material.name) + std::string(kMaterialSuffix);
     asset->physicsMaterial = std::move(material);

@@ -2,6 +2,7 @@
 #include "engine/assets/assetCommands_private.h"
 #include "engine/assets/assetFolders.h"
 #include "engine/assets/assetKinds.h"
+#include "engine/assets/assetNormalization.h"
 #include "engine/assets/spriteSlicing.h"
 #include "shared/utils/id.h"
 #include "shared/utils/json.h"
@@ -14,17 +15,6 @@ namespace zantu {
 using namespace detail;
 
 namespace {
-
-// A frame keeps the invariants of its record: a rectangle at least one pixel wide and high, a pivot inside
-// the frame.
-SpriteFrameData withFrameInvariants(SpriteFrameData frame) {
-    const auto atLeastOne = [](double value) { return std::isfinite(value) ? std::max(1.0, value) : 1.0; };
-    const auto unit = [](double value) { return std::isfinite(value) ? std::clamp(value, 0.0, 1.0) : 0.5; };
-    frame.rect.width = atLeastOne(frame.rect.width);
-    frame.rect.height = atLeastOne(frame.rect.height);
-    frame.pivot = {unit(frame.pivot.x), unit(frame.pivot.y)};
-    return frame;
-}
 
 bool isFrameOf(const AssetPtr& asset, std::string_view imageId) {
     return asset && asset->type == AssetType::SpriteFrame && asset->spriteFrame &&
@@ -106,7 +96,7 @@ AssetEdit sliceSpriteAsset(const ProjectPtr& project, std::string_view imageId,
             folder = chosenFolder ? chosenFolder : imageFolder;
         }
         asset->folderId = folder;
-        SpriteFrameData frame = withFrameInvariants(frames[i]);
+        SpriteFrameData frame = clampSpriteFrame(frames[i]);
         frame.sourceAssetId = std::string(imageId);
         asset->width = frame.rect.width;
         asset->height = frame.rect.height;
@@ -145,7 +135,7 @@ AssetEdit updateSpriteFrame(const ProjectPtr& project, std::string_view assetId,
         }
     }
     if (asset->spriteFrame) {
-        asset->spriteFrame = withFrameInvariants(*asset->spriteFrame);
+        asset->spriteFrame = clampSpriteFrame(*asset->spriteFrame);
         const auto given = partial.find("spriteFrame");
         if (given != partial.end() && given->is_object() && given->contains("rect")) {
             asset->width = asset->spriteFrame->rect.width;

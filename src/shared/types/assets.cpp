@@ -4,6 +4,24 @@
 
 namespace zantu {
 
+namespace detail {
+
+/// Shared texts are read and written as plain JSON strings.
+template <>
+struct Codec<SharedText> {
+    static constexpr FieldKind kind = FieldKind::String;
+    static bool read(const Json& json, SharedText& value) {
+        if (!json.is_string()) {
+            return false;
+        }
+        value = SharedText(json.get_ref<const std::string&>());
+        return true;
+    }
+    static Json write(const SharedText& value) { return value.str(); }
+};
+
+} // namespace detail
+
 ZANTU_DEFINE_RECORD(SpriteSliceSettings, "SpriteSliceSettings",
                     field("mode", &SpriteSliceSettings::mode,
                           {.options = {"cell-size", "cell-count", "automatic", "manual"}}),

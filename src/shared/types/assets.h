@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shared/types/assetText.h"
 #include "shared/types/record.h"
 #include "shared/types/vector2.h"
 
@@ -158,17 +159,17 @@ struct AssetData : RecordBase {
     std::optional<bool> sourceChanged;
     /// Editor only: the external file cannot be read.
     std::optional<bool> missing;
-    /// Data URL of the content; empty for virtual kinds.
-    std::string src;
+    /// Data URL of the content; empty for virtual kinds. Shared by copies of the record.
+    SharedText src;
     /// Content size in bytes (0 for virtual kinds).
     double size = 0;
     /// Pixel size of images and sprite frames.
     std::optional<double> width;
     std::optional<double> height;
     /// Text of `script` and `json` assets.
-    std::optional<std::string> sourceText;
+    std::optional<SharedText> sourceText;
     /// Results of compiling a `script` asset.
-    std::optional<std::string> compiledSource;
+    std::optional<SharedText> compiledSource;
     std::optional<std::vector<std::string>> diagnostics;
     std::optional<std::vector<ScriptPropertyMetadata>> scriptProperties;
     /// The compiled module's source map, kept as stored; shared, never changed in place.

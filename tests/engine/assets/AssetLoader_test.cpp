@@ -104,7 +104,7 @@ TEST(AssetLoader, TextFilesCarryTheirTextAndOtherFilesTheFallbackType) {
     EXPECT_EQ(script.type, AssetType::Script);
     EXPECT_EQ(script.mimeType, "application/octet-stream");
     EXPECT_EQ(script.sourceText, "export default 1;\n");
-    EXPECT_EQ(script.src.rfind("data:application/octet-stream;base64,", 0), 0u);
+    EXPECT_EQ(script.src.str().rfind("data:application/octet-stream;base64,", 0), 0u);
     EXPECT_FALSE(script.spriteImport.has_value());
 
     const AssetData empty = AssetLoader::readFile({"level.json", "application/json", ""});

@@ -178,6 +178,8 @@ TEST(AssetFolderCommands, MovingAssetsIntoFolders) {
     EXPECT_EQ(findAsset(*edit.project, "asset_hero")->folderId, std::optional<std::string>("characters"));
     EXPECT_EQ(edit.historyKey, "asset:move:asset_logo:asset_sky:asset_missing");
     EXPECT_EQ(edit.project->assets[0], project->assets[0]) << "untouched records stay shared";
+    EXPECT_TRUE(findAsset(*edit.project, "asset_sky")->src.sharesWith(findAsset(*project, "asset_sky")->src))
+        << "a changed record shares its content with the old one";
 
     const AssetEdit toRoot = moveAssetsToFolder(edit.project, ids, std::nullopt);
     EXPECT_FALSE(findAsset(*toRoot.project, "asset_logo")->folderId.has_value());

@@ -1,3 +1,4 @@
+#include "engine/assets/assetNormalization.h"
 #include "engine/assets/projectFonts.h"
 #include "shared/types/assets.h"
 #include "shared/utils/json.h"
@@ -76,6 +77,40 @@ TEST(AssetRecords, AFolderWithoutParentIsWrittenWithNull) {
     AssetFolder folder;
     readJson(parseJson(R"({"id": "asset_folder_1", "name": "Art"})"), folder);
     EXPECT_EQ(toJson(folder), parseJson(R"({"id": "asset_folder_1", "name": "Art", "parentId": null})"));
+}
+
+AssetPtr assetFrom(const char* json) {
+    auto asset = std::make_shared<AssetData>();
+    readJson(parseJson(json), *asset);
+    return asset;
+}
+
+TEST(AssetNormalization, StoredAssetsAreCompletedAsLoadingCompletesThem) {
+    const AssetPtr image = assetFrom(R"({"id": "a", "name": "a.png", "type": "image"})");
+    EXPECT_EQ(normalizeAsset(image)->spriteImport->spriteMode, "single");
+    EXPECT_FALSE(image->spriteImport.has_value());
+
+    const AssetPtr frame = assetFrom(R"({"id": "f", "type": "sprite-frame", "spriteFrame":
+        {"rect": {"x": 1, "y": 1, "width": 0, "height": 4}, "pivot": {"x": -1, "y": 2}}})");
+    const AssetPtr clamped = normalizeAsset(frame);
+    EXPECT_EQ(clamped->spriteFrame->rect.width, 1);
+    EXPECT_EQ(clamped->spriteFrame->rect.height, 4);
+    EXPECT_EQ(clamped->spriteFrame->pivot, (Vector2{0, 1}));
+
+    const AssetPtr material = assetFrom(R"({"id": "m", "name": "Mud.Physics", "type": "physics-material"})");
+    const AssetPtr completed = normalizeAsset(material);
+    ASSERT_TRUE(completed->physicsMaterial.has_value());
+    EXPECT_EQ(completed->physicsMaterial->id, "m");
+    EXPECT_EQ(completed->physicsMaterial->name, "Mud");
+    const AssetPtr heavy = assetFrom(R"({"id": "m", "type": "physics-material", "physicsMaterial":
+        {"id": "m", "name": "X", "friction": 2, "bounciness": -1, "density": 0}})");
+    EXPECT_EQ(normalizeAsset(heavy)->physicsMaterial->friction, 1);
+    EXPECT_EQ(normalizeAsset(heavy)->physicsMaterial->bounciness, 0);
+    EXPECT_EQ(normalizeAsset(heavy)->physicsMaterial->density, kMinPhysicsMaterialDensity);
+
+    for (const AssetPtr& complete : {normalizeAsset(image), clamped, completed, normalizeAsset(heavy)}) {
+        EXPECT_EQ(normalizeAsset(complete), complete) << "a complete record is returned as it is";
+    }
 }
 
 TEST(ProjectFonts, FamilyAndLabel) {
