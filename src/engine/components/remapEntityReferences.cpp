@@ -1,5 +1,6 @@
 #include "engine/components/remapEntityReferences.h"
 
+#include "engine/components/scriptProperties.h"
 #include "shared/types/components/script.h"
 #include "shared/utils/json.h"
 
@@ -47,16 +48,6 @@ bool remapScriptProperties(Json& properties, const ScriptComponent& script, cons
         }
     }
     return changed;
-}
-
-// The `scriptProperties` list of an asset, whether the asset record declares it or keeps it as an
-// undeclared key.
-Json scriptPropertiesOf(const AssetData& asset) {
-    if (const FieldInfo* field = recordInfoOf<AssetData>().find("scriptProperties")) {
-        return field->get(&asset);
-    }
-    const Json* kept = asset.unknownKeys.find("scriptProperties");
-    return kept != nullptr ? *kept : Json();
 }
 
 } // namespace

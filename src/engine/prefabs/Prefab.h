@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/components/remapEntityReferences.h"
+#include "engine/core/Scene.h"
 #include "shared/types/prefab.h"
 #include "shared/types/project.h"
 #include "shared/types/scene.h"

@@ -228,6 +228,11 @@ TEST(ComponentCompletion, StoredValuesThatAreNotRecords) {
     }
     const Json future = parseJson(R"({"type":"FutureThing","enabled":false,"id":"f1","payload":{"a":1}})");
     EXPECT_EQ(writeComponent(*readComponent(future)), future);
+    const Json bare = parseJson(R"({"type":"FutureThing","payload":[1]})");
+    EXPECT_EQ(writeComponent(*readComponent(bare)), bare);
+    auto switchedOff = readComponent(bare)->clone();
+    switchedOff->enabled = false;
+    EXPECT_EQ(writeComponent(*switchedOff)["enabled"], false);
 }
 
 } // namespace

@@ -33,7 +33,9 @@ void completeCapsule(const Json& stored, Component& record) {
 void completeComposite(const Json& stored, Component& record) {
     auto& composite = static_cast<CompositeCollider2DComponent&>(record);
     if (const Json* shapes = storedArray(stored, "shapes")) {
-        composite.shapes = readEachObject<CompositeColliderShape2D>(*shapes);
+        if (!allObjects(*shapes)) {
+            composite.shapes = readEachObject<CompositeColliderShape2D>(*shapes);
+        }
     } else {
         composite.shapes = {createCompositeBoxShape()};
     }

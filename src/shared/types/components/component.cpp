@@ -84,19 +84,21 @@ void readUnknown(const Json& json, Component& into) {
     if (const auto id = json.find("id"); id != json.end() && id->is_string()) {
         component.id = id->get<std::string>();
     }
-    Json rest = json;
-    rest.erase("type");
-    rest.erase("enabled");
-    rest.erase("id");
-    component.unknownKeys.merge(std::move(rest));
+    // Every stored key is kept, so that a record nobody edited is written back exactly as it came.
+    component.unknownKeys.merge(json);
 }
 
 Json writeUnknown(const Component& component) {
     const auto& unknown = static_cast<const UnknownComponent&>(component);
     Json object = Json::object();
     unknown.unknownKeys.writeInto(object);
-    object["type"] = unknown.typeName;
-    object["enabled"] = unknown.enabled;
+    if (!unknown.typeName.empty()) {
+        object["type"] = unknown.typeName;
+    }
+    // `enabled` is written when it was stored or has been switched off since.
+    if (object.contains("enabled") || !unknown.enabled) {
+        object["enabled"] = unknown.enabled;
+    }
     if (!unknown.id.empty()) {
         object["id"] = unknown.id;
     }

@@ -27,7 +27,18 @@ std::vector<T> readEachObject(const Json& list) {
     return items;
 }
 
-/// The stored value of a key, or null when the key is absent or the stored value is not an object.
+/// Whether every entry of a stored list is an object: then the plain list codec has read the whole list
+/// and a lenient second reading (readEachObject) is not needed.
+inline bool allObjects(const Json& list) {
+    for (const Json& entry : list) {
+        if (!entry.is_object()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+/// The stored value of a key, or null when the key is absent (or the stored record is not an object).
 inline const Json* storedKey(const Json& stored, const char* key) {
     if (!stored.is_object()) {
         return nullptr;

@@ -23,7 +23,9 @@ namespace {
 void completeDialogueBox(const Json& stored, Component& record) {
     auto& box = static_cast<DialogueBoxComponent&>(record);
     if (const Json* lines = storedArray(stored, "lines")) {
-        box.lines = readEachObject<DialogueLine>(*lines);
+        if (!allObjects(*lines)) {
+            box.lines = readEachObject<DialogueLine>(*lines);
+        }
     } else {
         box.lines = {createDialogueLine()};
     }

@@ -41,22 +41,22 @@ std::vector<int> readTilesLeniently(const Json& list) {
     return tiles;
 }
 
-// Stored layers are read one by one: an entry that is not an object is skipped and damaged cells are empty.
-std::vector<TilemapLayer> readLayers(const Json& list) {
-    std::vector<TilemapLayer> layers;
-    layers.reserve(list.size());
+// Stored layers as read one by one: an entry that is not an object is skipped, and a layer whose stored
+// cells the list codec refused (one damaged cell refuses them all) takes them leniently.
+void repairLayers(const Json& list, std::vector<TilemapLayer>& layers) {
+    if (!allObjects(list)) {
+        layers = readEachObject<TilemapLayer>(list);
+    }
+    std::size_t index = 0;
     for (const Json& entry : list) {
-        if (!entry.is_object()) {
+        if (!entry.is_object() || index >= layers.size()) {
             continue;
         }
-        TilemapLayer layer;
-        readJson(entry, layer);
+        TilemapLayer& layer = layers[index++];
         if (const Json* tiles = storedArray(entry, "tiles"); tiles != nullptr && layer.tiles.size() != tiles->size()) {
             layer.tiles = readTilesLeniently(*tiles);
         }
-        layers.push_back(std::move(layer));
     }
-    return layers;
 }
 
 // Completion of a stored tilemap: the layer list (or a "Base" layer made from the flat `tiles` array of
@@ -65,7 +65,7 @@ void completeTilemap(const Json& stored, Component& record) {
     auto& tilemap = static_cast<TilemapComponent&>(record);
     const Json* storedLayers = storedArray(stored, "layers");
     if (storedLayers != nullptr) {
-        tilemap.layers = readLayers(*storedLayers);
+        repairLayers(*storedLayers, tilemap.layers);
     }
     if (tilemap.layers.empty()) {
         const Json* legacyTiles = storedArray(stored, "tiles");
