@@ -13,7 +13,7 @@ PACKAGES=(
     nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
     qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libqscintilla2-qt6-dev
     libbox2d-dev libopenal-dev libsndfile1-dev libsdl2-dev
-    libfreetype-dev libharfbuzz-dev libstb-dev libwebp-dev libbrotli-dev brotli
+    libfreetype-dev libharfbuzz-dev libstb-dev libwebp-dev libbrotli-dev brotli fonts-dejavu-core
     libepoxy-dev libegl-dev libgles-dev libgl1-mesa-dri
     libsqlite3-dev libjavascriptcoregtk-4.1-dev
     xvfb xauth nodejs npm
