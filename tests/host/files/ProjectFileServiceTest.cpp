@@ -224,11 +224,15 @@ TEST_F(ProjectFiles, OpenRefusesWhatIsNotAProjectFile) {
         {"absolute.zantu",
          R"({"schemaVersion": 1, "scenes": [], "assets": [{"id": "a", "type": "image", "sourcePath": "/etc/hostname"}]})",
          "Invalid project-relative asset path: /etc/hostname"},
+        {"folder.zantu",
+         R"({"schemaVersion": 1, "scenes": [], "assets": [{"id": "f", "type": "image", "sourcePath": "art"}]})",
+         "Is a directory"},
         {"text.zantu",
          R"({"schemaVersion": 1, "scenes": [], "assets": [{"id": "s", "type": "script", "sourcePath": "bad.ts"}]})",
          "invalid UTF-8 sequence at byte index 3"},
     };
     test::writeBytes(projects / "bad.ts", "abc\xff");
+    fs::create_directories(projects / "art");
     for (const Case& c : cases) {
         test::writeBytes(projects / c.fileName, c.content);
         const std::string text = error("open_project_file", {{"projectPath", (projects / c.fileName).string()}});

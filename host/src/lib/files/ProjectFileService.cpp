@@ -148,7 +148,7 @@ Json ProjectFileService::hydrate(Json project, const fs::path& projectFile) cons
             markMissing(asset);
             continue;
         }
-        const std::string bytes = readFile(file);
+        const std::string bytes = readAssetFile(file);
         const std::int64_t modified = modifiedMillis(file);
         // Whole seconds: file systems and copies keep only some of the sub-second part.
         const bool changed = stored != 0 && stored / 1000 != modified / 1000;
@@ -279,7 +279,7 @@ void ProjectFileService::externaliseAsset(Json& asset, const fs::path& savePath)
 
     asset["sourcePath"] = relative;
     if (fileExists(file)) {
-        fillFromFile(asset, file, readFile(file), modifiedMillis(file), false);
+        fillFromFile(asset, file, readAssetFile(file), modifiedMillis(file), false);
     } else {
         markMissing(asset);
     }

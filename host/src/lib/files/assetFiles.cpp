@@ -343,6 +343,14 @@ std::int64_t modifiedMillis(const fs::path& path) {
     return millis < 0 ? 0 : static_cast<std::int64_t>(millis);
 }
 
+std::string readAssetFile(const fs::path& path) {
+    std::error_code error;
+    if (fs::is_directory(path, error)) {
+        throwSystemError("read", path, std::make_error_code(std::errc::is_a_directory));
+    }
+    return readFile(path);
+}
+
 bool fileExists(const fs::path& path) {
     std::error_code error;
     const fs::file_status status = fs::status(path, error);

@@ -65,6 +65,9 @@ std::filesystem::path canonicalPath(const std::filesystem::path& path);
 /// message.
 std::int64_t modifiedMillis(const std::filesystem::path& path);
 
+/// Reads an asset file's bytes. A folder is refused with the system's message instead of reading as empty.
+std::string readAssetFile(const std::filesystem::path& path);
+
 /// Whether a file system entry exists at the path (links are followed). Throws when that cannot be known.
 bool fileExists(const std::filesystem::path& path);
 
