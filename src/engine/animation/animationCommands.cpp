@@ -103,7 +103,8 @@ double clampedEventTime(const AnimationClip& clip, double time) {
 
 } // namespace
 
-AnimationCommandResult createAnimationClip(const ProjectPtr& project, const std::optional<std::string>& targetEntityId) {
+AnimationCommandResult createAnimationClip(const ProjectPtr& project,
+                                           const std::optional<std::string>& targetEntityId) {
     ProjectEdit edit(project);
     AnimationClip clip;
     clip.id = createId("animation");
@@ -143,8 +144,9 @@ AnimationCommandResult createSpriteAnimationClip(const ProjectPtr& project,
     clip.id = createId("animation");
     clip.name = accepted.empty() ? std::string() : spriteClipNameFromFrame(accepted.front()->name);
     if (clip.name.empty()) {
-        const auto spriteClips = std::count_if(current.animations.begin(), current.animations.end(),
-                                               [](const AnimationClipPtr& c) { return c && isSpriteAnimationClip(*c); });
+        const auto spriteClips =
+            std::count_if(current.animations.begin(), current.animations.end(),
+                          [](const AnimationClipPtr& c) { return c && isSpriteAnimationClip(*c); });
         clip.name = "Sprite Clip " + std::to_string(spriteClips + 1);
     }
     clip.type = std::string(kSpriteClip);
@@ -175,8 +177,7 @@ AnimationCommandResult createSpriteAnimationClip(const ProjectPtr& project,
     companion->animationClipId = clip.id;
 
     const std::string clipId = clip.id;
-    const std::string message =
-        "Sprite animation " + clip.name + " created with " + countOf(accepted.size(), "frame");
+    const std::string message = "Sprite animation " + clip.name + " created with " + countOf(accepted.size(), "frame");
     edit.edit().animations.push_back(std::make_shared<const AnimationClip>(std::move(clip)));
     edit.edit().assets.push_back(std::move(companion));
     attachClip(edit, targetEntityId, clipId);
@@ -214,7 +215,8 @@ AnimationCommandResult createAnimationsFromNamingPattern(const ProjectPtr& proje
         result.console.push_back(
             {"warning", "No numbered frame groups found. Use names such as player_walk_0, player_walk_1."});
     } else {
-        result.console.push_back({"info", countOf(result.createdIds.size(), "animation") + " created from frame names"});
+        result.console.push_back(
+            {"info", countOf(result.createdIds.size(), "animation") + " created from frame names"});
     }
     return result;
 }
@@ -473,8 +475,8 @@ AnimationCommandResult deleteAnimationKeyframe(const ProjectPtr& project, std::s
         return edit.finish();
     }
     AnimationClip clip = *edit.current().animations[*index];
-    const auto track = std::find_if(clip.tracks.begin(), clip.tracks.end(),
-                                    [&](const AnimationTrack& t) { return t.id == trackId; });
+    const auto track =
+        std::find_if(clip.tracks.begin(), clip.tracks.end(), [&](const AnimationTrack& t) { return t.id == trackId; });
     if (track != clip.tracks.end() &&
         std::erase_if(track->keyframes, [&](const AnimationKeyframe& k) { return k.id == keyId; }) > 0) {
         edit.setClip(*index, std::move(clip));

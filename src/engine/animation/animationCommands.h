@@ -67,9 +67,9 @@ AnimationCommandResult createSpriteAnimationClip(const ProjectPtr& project,
 
 /// Makes one sprite clip per group of numbered frame names among the given assets (player_walk_0,
 /// player_walk_1 give a clip "Walk"); warns when no group is found.
-AnimationCommandResult createAnimationsFromNamingPattern(const ProjectPtr& project,
-                                                         const std::vector<std::string>& assetIds,
-                                                         const std::optional<std::string>& targetEntityId = std::nullopt);
+AnimationCommandResult
+createAnimationsFromNamingPattern(const ProjectPtr& project, const std::vector<std::string>& assetIds,
+                                  const std::optional<std::string>& targetEntityId = std::nullopt);
 
 /// Copies the given fields (a JSON object of clip keys; `id` is never changed) onto a clip. A given
 /// `playback` sets `loop` to match (and a given `loop` moves a stored `playback` between `once` and a

@@ -21,14 +21,12 @@ std::string commandKey(std::string_view action, std::string_view controllerId, s
     return key;
 }
 
-template <class T>
-T* findById(std::vector<T>& items, std::string_view id) {
+template <class T> T* findById(std::vector<T>& items, std::string_view id) {
     const auto found = std::find_if(items.begin(), items.end(), [&](const T& item) { return item.id == id; });
     return found == items.end() ? nullptr : &*found;
 }
 
-template <class T>
-const T* findById(const std::vector<T>& items, std::string_view id) {
+template <class T> const T* findById(const std::vector<T>& items, std::string_view id) {
     const auto found = std::find_if(items.begin(), items.end(), [&](const T& item) { return item.id == id; });
     return found == items.end() ? nullptr : &*found;
 }
@@ -131,30 +129,27 @@ AnimationCommandResult updateAnimatorController(const ProjectPtr& project, std::
 
 AnimationCommandResult addAnimatorState(const ProjectPtr& project, std::string_view controllerId,
                                         const std::optional<std::string>& clipId) {
-    return editController(project, controllerId, commandKey("add-state", controllerId),
-                          [&](ControllerChange change) {
-                              auto& [controller, id, current] = change;
-                              const std::size_t count = controller.states.size();
-                              std::string name = "State " + std::to_string(count + 1);
-                              Nullable<std::string> clip;
-                              if (clipId) {
-                                  clip = *clipId;
-                                  const auto& clips = current.animations;
-                                  const auto found = std::find_if(clips.begin(), clips.end(), [&](const auto& c) {
-                                      return c && c->id == *clipId;
-                                  });
-                                  name = found != clips.end() ? (*found)->name : "State";
-                              }
-                              AnimationState state = createAnimationState(name, std::move(clip), count);
-                              const bool hasDefault = controller.defaultStateId &&
-                                                      findById(controller.states, *controller.defaultStateId);
-                              if (!hasDefault) {
-                                  controller.defaultStateId = state.id;
-                              }
-                              id = state.id;
-                              controller.states.push_back(std::move(state));
-                              return true;
-                          });
+    return editController(project, controllerId, commandKey("add-state", controllerId), [&](ControllerChange change) {
+        auto& [controller, id, current] = change;
+        const std::size_t count = controller.states.size();
+        std::string name = "State " + std::to_string(count + 1);
+        Nullable<std::string> clip;
+        if (clipId) {
+            clip = *clipId;
+            const auto& clips = current.animations;
+            const auto found =
+                std::find_if(clips.begin(), clips.end(), [&](const auto& c) { return c && c->id == *clipId; });
+            name = found != clips.end() ? (*found)->name : "State";
+        }
+        AnimationState state = createAnimationState(name, std::move(clip), count);
+        const bool hasDefault = controller.defaultStateId && findById(controller.states, *controller.defaultStateId);
+        if (!hasDefault) {
+            controller.defaultStateId = state.id;
+        }
+        id = state.id;
+        controller.states.push_back(std::move(state));
+        return true;
+    });
 }
 
 AnimationCommandResult updateAnimatorState(const ProjectPtr& project, std::string_view controllerId,
@@ -173,25 +168,23 @@ AnimationCommandResult updateAnimatorState(const ProjectPtr& project, std::strin
 
 AnimationCommandResult removeAnimatorState(const ProjectPtr& project, std::string_view controllerId,
                                            std::string_view stateId) {
-    return editController(project, controllerId, commandKey("remove-state", controllerId, stateId),
-                          [&](ControllerChange change) {
-                              AnimatorController& controller = change.controller;
-                              if (std::erase_if(controller.states, [&](const AnimationState& s) {
-                                      return s.id == stateId;
-                                  }) == 0) {
-                                  return false;
-                              }
-                              std::erase_if(controller.transitions, [&](const AnimatorTransition& t) {
-                                  return t.toStateId == stateId || (t.fromStateId && *t.fromStateId == stateId);
-                              });
-                              if (controller.defaultStateId && *controller.defaultStateId == stateId) {
-                                  controller.defaultStateId.reset();
-                                  if (!controller.states.empty()) {
-                                      controller.defaultStateId = controller.states.front().id;
-                                  }
-                              }
-                              return true;
-                          });
+    return editController(
+        project, controllerId, commandKey("remove-state", controllerId, stateId), [&](ControllerChange change) {
+            AnimatorController& controller = change.controller;
+            if (std::erase_if(controller.states, [&](const AnimationState& s) { return s.id == stateId; }) == 0) {
+                return false;
+            }
+            std::erase_if(controller.transitions, [&](const AnimatorTransition& t) {
+                return t.toStateId == stateId || (t.fromStateId && *t.fromStateId == stateId);
+            });
+            if (controller.defaultStateId && *controller.defaultStateId == stateId) {
+                controller.defaultStateId.reset();
+                if (!controller.states.empty()) {
+                    controller.defaultStateId = controller.states.front().id;
+                }
+            }
+            return true;
+        });
 }
 
 AnimationCommandResult addAnimatorParameter(const ProjectPtr& project, std::string_view controllerId) {
@@ -232,45 +225,42 @@ AnimationCommandResult updateAnimatorParameter(const ProjectPtr& project, std::s
 
 AnimationCommandResult removeAnimatorParameter(const ProjectPtr& project, std::string_view controllerId,
                                                std::string_view parameterId) {
-    return editController(project, controllerId, commandKey("remove-parameter", controllerId, parameterId),
-                          [&](ControllerChange change) {
-                              AnimatorController& controller = change.controller;
-                              if (std::erase_if(controller.parameters, [&](const AnimatorParameter& p) {
-                                      return p.id == parameterId;
-                                  }) == 0) {
-                                  return false;
-                              }
-                              for (auto& transition : controller.transitions) {
-                                  std::erase_if(transition.conditions, [&](const AnimatorTransitionCondition& c) {
-                                      return c.parameterId == parameterId;
-                                  });
-                              }
-                              return true;
-                          });
+    return editController(
+        project, controllerId, commandKey("remove-parameter", controllerId, parameterId), [&](ControllerChange change) {
+            AnimatorController& controller = change.controller;
+            if (std::erase_if(controller.parameters, [&](const AnimatorParameter& p) { return p.id == parameterId; }) ==
+                0) {
+                return false;
+            }
+            for (auto& transition : controller.transitions) {
+                std::erase_if(transition.conditions,
+                              [&](const AnimatorTransitionCondition& c) { return c.parameterId == parameterId; });
+            }
+            return true;
+        });
 }
 
 AnimationCommandResult addAnimatorTransition(const ProjectPtr& project, std::string_view controllerId,
                                              const std::optional<std::string>& fromStateId,
                                              std::string_view toStateId) {
-    return editController(project, controllerId, commandKey("add-transition", controllerId),
-                          [&](ControllerChange change) {
-                              auto& [controller, id, current] = change;
-                              // A transition from or to a state that does not exist could never run and
-                              // would be dropped the next time the project loads.
-                              if (!findById(controller.states, toStateId) ||
-                                  (fromStateId && !findById(controller.states, *fromStateId))) {
-                                  return false;
-                              }
-                              Nullable<std::string> from;
-                              if (fromStateId) {
-                                  from = *fromStateId;
-                              }
-                              AnimatorTransition transition =
-                                  createAnimatorTransition(std::move(from), std::string(toStateId));
-                              id = transition.id;
-                              controller.transitions.push_back(std::move(transition));
-                              return true;
-                          });
+    return editController(
+        project, controllerId, commandKey("add-transition", controllerId), [&](ControllerChange change) {
+            auto& [controller, id, current] = change;
+            // A transition from or to a state that does not exist could never run and
+            // would be dropped the next time the project loads.
+            if (!findById(controller.states, toStateId) ||
+                (fromStateId && !findById(controller.states, *fromStateId))) {
+                return false;
+            }
+            Nullable<std::string> from;
+            if (fromStateId) {
+                from = *fromStateId;
+            }
+            AnimatorTransition transition = createAnimatorTransition(std::move(from), std::string(toStateId));
+            id = transition.id;
+            controller.transitions.push_back(std::move(transition));
+            return true;
+        });
 }
 
 AnimationCommandResult updateAnimatorTransition(const ProjectPtr& project, std::string_view controllerId,

@@ -53,8 +53,7 @@ AnimationCommandResult removeAnimatorParameter(const ProjectPtr& project, std::s
 /// Appends a transition between two states of the controller (from Any State when the source is none).
 /// Returns its id; none, changing nothing, when the controller or either named state does not exist.
 AnimationCommandResult addAnimatorTransition(const ProjectPtr& project, std::string_view controllerId,
-                                             const std::optional<std::string>& fromStateId,
-                                             std::string_view toStateId);
+                                             const std::optional<std::string>& fromStateId, std::string_view toStateId);
 
 /// Copies the given fields onto a transition; exit time and duration are kept at least 0.
 AnimationCommandResult updateAnimatorTransition(const ProjectPtr& project, std::string_view controllerId,

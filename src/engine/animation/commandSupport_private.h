@@ -22,12 +22,17 @@ public:
     /// Throws AnimationError when there is no project.
     explicit ProjectEdit(ProjectPtr project);
 
+    /// The project as edited so far.
     const ProjectData& current() const { return m_copy ? *m_copy : *m_original; }
+    /// The project's own copy, made on first use, for replacing its entries.
     ProjectData& edit();
 
+    /// Where the clip or controller with this id sits in its list.
     std::optional<std::size_t> clipIndex(std::string_view clipId) const;
     std::optional<std::size_t> controllerIndex(std::string_view controllerId) const;
+    /// The clip with this id, or null.
     const AnimationClip* findClip(std::string_view clipId) const;
+    /// Puts a changed clip or controller in place of the one at an index.
     void setClip(std::size_t index, AnimationClip clip);
     void setController(std::size_t index, AnimatorController controller);
 
@@ -53,8 +58,8 @@ private:
 /// value a field cannot take.
 void applyChanges(void* record, const RecordInfo& info, UnknownKeys& unknownKeys, const Json& changes);
 
-template <class T>
-void applyChanges(T& record, const Json& changes) {
+/// applyChanges for a record type with a field table.
+template <class T> void applyChanges(T& record, const Json& changes) {
     T copy = record;
     applyChanges(&copy, recordInfoOf<T>(), copy.unknownKeys, changes);
     record = std::move(copy);

@@ -188,9 +188,8 @@ std::vector<SpriteFrameGroup> groupSpriteFramesByNamingPattern(const std::vector
     }
     std::erase_if(groups, [](const SpriteFrameGroup& group) { return group.frames.size() < 2; });
     for (auto& group : groups) {
-        std::stable_sort(group.frames.begin(), group.frames.end(), [](const auto& a, const auto& b) {
-            return compareNaturalNames(a.name, b.name) < 0;
-        });
+        std::stable_sort(group.frames.begin(), group.frames.end(),
+                         [](const auto& a, const auto& b) { return compareNaturalNames(a.name, b.name) < 0; });
     }
     std::stable_sort(groups.begin(), groups.end(),
                      [](const auto& a, const auto& b) { return compareNaturalNames(a.name, b.name) < 0; });

@@ -15,8 +15,7 @@ const AnimatorController& hero(const AnimationCommandResult& result) {
     return *controllerOf(result.project, kHero);
 }
 
-template <class T>
-std::vector<std::string> idsOf(const std::vector<T>& items) {
+template <class T> std::vector<std::string> idsOf(const std::vector<T>& items) {
     std::vector<std::string> ids;
     for (const auto& item : items) {
         ids.push_back(item.id);
@@ -169,7 +168,8 @@ TEST(AnimatorStates, RemoveTakesTransitionsAndPassesOnTheDefault) {
         EXPECT_EQ(idsOf(hero(result).states), c.states) << c.state;
         EXPECT_EQ(idsOf(hero(result).transitions), c.transitions) << c.state;
         EXPECT_EQ(hero(result).defaultStateId, c.defaultState) << c.state;
-        EXPECT_EQ(result.historyKey, std::string("animator-controller:remove-state:animator_controller_hero:") + c.state);
+        EXPECT_EQ(result.historyKey,
+                  std::string("animator-controller:remove-state:animator_controller_hero:") + c.state);
     }
     const ProjectPtr before = fixtureProject();
     EXPECT_EQ(removeAnimatorState(before, kHero, "state_ghost").project, before);
@@ -225,14 +225,15 @@ TEST(AnimatorParameters, ChangingTheTypeResetsItsConditions) {
         EXPECT_EQ(condition->op, c.op) << c.changes;
         EXPECT_EQ(condition->value, c.value) << c.changes;
         const auto& parameters = hero(result).parameters;
-        const auto parameter = std::find_if(parameters.begin(), parameters.end(),
-                                            [&](const auto& p) { return p.id == c.parameter; });
+        const auto parameter =
+            std::find_if(parameters.begin(), parameters.end(), [&](const auto& p) { return p.id == c.parameter; });
         EXPECT_EQ(parameter->defaultValue, c.defaultValue) << c.changes;
         EXPECT_EQ(result.historyKey,
                   std::string("animator-controller:parameter:animator_controller_hero:") + c.parameter);
     }
     // Conditions on other parameters are left alone.
-    const auto result = updateAnimatorParameter(fixtureProject(), kHero, "param_jump", parseJson(R"({"type": "bool"})"));
+    const auto result =
+        updateAnimatorParameter(fixtureProject(), kHero, "param_jump", parseJson(R"({"type": "bool"})"));
     EXPECT_EQ(conditionOf(hero(result), "cond_speed")->op, "greater");
     EXPECT_THROW(updateAnimatorParameter(fixtureProject(), kHero, "param_jump", parseJson(R"({"type": "string"})")),
                  AnimationError);

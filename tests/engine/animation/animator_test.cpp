@@ -10,8 +10,8 @@ TEST(AnimatorFactories, PlaceStatesInRowsOfThree) {
         std::size_t index;
         Vector2 position;
     };
-    const std::vector<Case> cases = {{0, {220, 100}}, {1, {400, 100}}, {2, {580, 100}}, {3, {220, 220}},
-                                     {7, {400, 340}}};
+    const std::vector<Case> cases = {
+        {0, {220, 100}}, {1, {400, 100}}, {2, {580, 100}}, {3, {220, 220}}, {7, {400, 340}}};
     for (const auto& c : cases) {
         const AnimationState state = createAnimationState("S", {}, c.index);
         EXPECT_EQ(state.position, c.position) << c.index;
@@ -28,8 +28,7 @@ TEST(AnimatorFactories, DefaultParameterValuesFollowTheType) {
         const char* type;
         AnimatorValue expected;
     };
-    const std::vector<Case> cases = {
-        {"bool", false}, {"trigger", false}, {"float", 0.0}, {"integer", 0.0}};
+    const std::vector<Case> cases = {{"bool", false}, {"trigger", false}, {"float", 0.0}, {"integer", 0.0}};
     for (const auto& c : cases) {
         const AnimatorParameter parameter = createAnimatorParameter("P", c.type);
         EXPECT_EQ(parameter.defaultValue, c.expected) << c.type;
@@ -76,8 +75,8 @@ TEST(AnimatorConditions, OperatorsPerParameterTypeInOrder) {
     };
     EXPECT_EQ(ops("trigger"), (std::vector<std::string>{"set"}));
     EXPECT_EQ(ops("bool"), (std::vector<std::string>{"equals", "not-equals"}));
-    const std::vector<std::string> numeric = {"greater", "less", "greater-or-equal", "less-or-equal", "equals",
-                                              "not-equals"};
+    const std::vector<std::string> numeric = {"greater",       "less",   "greater-or-equal",
+                                              "less-or-equal", "equals", "not-equals"};
     EXPECT_EQ(ops("float"), numeric);
     EXPECT_EQ(ops("integer"), numeric);
     EXPECT_TRUE(ops("string").empty());
@@ -114,9 +113,9 @@ TEST(AnimatorValues, CoerceToTheParameterKind) {
         AnimatorValue expected;
     };
     const std::vector<Case> cases = {
-        {"bool", 2.0, true},          {"bool", 0.0, false},       {"trigger", true, true},
-        {"float", true, 1.0},         {"float", 2.75, 2.75},      {"integer", 2.75, 2.0},
-        {"integer", -2.75, -2.0},     {"integer", false, 0.0},    {"mystery", 3.5, 3.5},
+        {"bool", 2.0, true},      {"bool", 0.0, false},    {"trigger", true, true},
+        {"float", true, 1.0},     {"float", 2.75, 2.75},   {"integer", 2.75, 2.0},
+        {"integer", -2.75, -2.0}, {"integer", false, 0.0}, {"mystery", 3.5, 3.5},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(coerceAnimatorValue(c.type, c.value), c.expected) << c.type;

@@ -51,8 +51,11 @@ TEST(CreateAnimationClip, AttachesToTheTargetEntityOfTheActiveScene) {
         // No Animator: a default one with the clip as its only and default clip.
         {"hero", "hero", {}, {"new"}, "new"},
         // An Animator with a default clip keeps it and lists the new clip after its others.
-        {"animated", "animated", {"animation_idle", "animation_blink"},
-         {"animation_idle", "animation_blink", "new"}, "animation_idle"},
+        {"animated",
+         "animated",
+         {"animation_idle", "animation_blink"},
+         {"animation_idle", "animation_blink", "new"},
+         "animation_idle"},
         // An Animator without a default clip takes the new one.
         {"bare", "bare", {"animation_gone"}, {"animation_gone", "new"}, "new"},
         // A target that is missing, or not in the active scene, gets nothing.
@@ -74,8 +77,7 @@ TEST(CreateAnimationClip, AttachesToTheTargetEntityOfTheActiveScene) {
         }
         ASSERT_NE(animator, nullptr) << c.entity;
         EXPECT_EQ(animator->clipIds, expected) << c.entity;
-        const std::optional<std::string> expectedDefault =
-            c.defaultAfter == "new" ? result.id : c.defaultAfter;
+        const std::optional<std::string> expectedDefault = c.defaultAfter == "new" ? result.id : c.defaultAfter;
         EXPECT_EQ(static_cast<const std::optional<std::string>&>(animator->defaultClipId), expectedDefault);
     }
     // Other Animator fields survive the attachment.

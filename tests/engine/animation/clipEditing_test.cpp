@@ -58,8 +58,8 @@ TEST(UpdateAnimationClip, CopiesFieldsAndKeepsDerivedValuesInStep) {
 }
 
 TEST(UpdateAnimationClip, RenamesTheCompanionAsset) {
-    const AnimationCommandResult result = updateAnimationClip(fixtureProject(), "animation_flap",
-                                                              parseJson(R"({"name": "Glide"})"));
+    const AnimationCommandResult result =
+        updateAnimationClip(fixtureProject(), "animation_flap", parseJson(R"({"name": "Glide"})"));
     EXPECT_EQ(assetOf(result.project, "asset_flap")->name, "Glide.anim");
     EXPECT_EQ(assetOf(result.project, "asset_sheet")->name, "hero.png");
 }
@@ -108,8 +108,8 @@ TEST(SpriteFrames, AddInsertsAtAClampedIndex) {
         {-5, {"asset_run_1", "asset_walk_0", "asset_walk_1", "asset_sheet"}},
     };
     for (const auto& c : cases) {
-        const AnimationCommandResult result = addSpriteAnimationFrame(fixtureProject(), "animation_flap",
-                                                                      "asset_run_1", c.index);
+        const AnimationCommandResult result =
+            addSpriteAnimationFrame(fixtureProject(), "animation_flap", "asset_run_1", c.index);
         const AnimationClip& clip = *clipOf(result.project, "animation_flap");
         EXPECT_EQ(frameAssets(clip), c.frames) << c.index.value_or(-1);
         EXPECT_NEAR(clip.duration, 0.4, 1e-12);
@@ -145,12 +145,9 @@ TEST(SpriteFrames, UpdateSetsOrClearsAFrameDuration) {
         double markerTime; // the marker on the third frame
     };
     const std::vector<Case> cases = {
-        {0.5, 0.5, 0.7, 0.6},
-        {0.001, 0.001, 0.2 + 1.0 / 240, 0.1 + 1.0 / 240},
-        {0.0, std::nullopt, 0.3, 0.2},
-        {-1.0, std::nullopt, 0.3, 0.2},
-        {kNaN, std::nullopt, 0.3, 0.2},
-        {std::nullopt, std::nullopt, 0.3, 0.2},
+        {0.5, 0.5, 0.7, 0.6},           {0.001, 0.001, 0.2 + 1.0 / 240, 0.1 + 1.0 / 240},
+        {0.0, std::nullopt, 0.3, 0.2},  {-1.0, std::nullopt, 0.3, 0.2},
+        {kNaN, std::nullopt, 0.3, 0.2}, {std::nullopt, std::nullopt, 0.3, 0.2},
     };
     for (const auto& c : cases) {
         const AnimationCommandResult result =
@@ -181,7 +178,8 @@ TEST(SpriteFrames, MoveCarriesAttachedMarkers) {
         {2, -3, {"asset_sheet", "asset_walk_0", "asset_walk_1"}, 0},
     };
     for (const auto& c : cases) {
-        const AnimationCommandResult result = moveSpriteAnimationFrame(fixtureProject(), "animation_flap", c.from, c.to);
+        const AnimationCommandResult result =
+            moveSpriteAnimationFrame(fixtureProject(), "animation_flap", c.from, c.to);
         const AnimationClip& clip = *clipOf(result.project, "animation_flap");
         EXPECT_EQ(frameAssets(clip), c.frames) << c.from << " to " << c.to;
         const AnimationEventMarker* marker = eventOf(clip, "event_on_c");
@@ -268,10 +266,12 @@ TEST(AnimationEvents, UpdateTrimsNamesClampsTimesAndResorts) {
         {R"({"name": "  step  "})", R"({"name": "step", "time": 0.05})", {"event_free", "event_on_c"}},
         {R"({"time": 99})", R"({"time": 0.3})", {"event_on_c", "event_free"}},
         {R"({"time": -1, "numberValue": 4, "booleanValue": true})",
-         R"({"time": 0, "numberValue": 4, "booleanValue": true})", {"event_free", "event_on_c"}},
+         R"({"time": 0, "numberValue": 4, "booleanValue": true})",
+         {"event_free", "event_on_c"}},
         // Attaching to a frame moves the marker to the frame's start.
         {R"({"frameId": "frame_c"})", R"({"frameId": "frame_c", "time": 0.2})", {"event_free", "event_on_c"}},
-        {R"({"stringValue": "left", "stringValue2": 1})", R"({"stringValue": "left", "stringValue2": 1})",
+        {R"({"stringValue": "left", "stringValue2": 1})",
+         R"({"stringValue": "left", "stringValue2": 1})",
          {"event_free", "event_on_c"}},
     };
     for (const auto& c : cases) {
@@ -291,14 +291,14 @@ TEST(AnimationEvents, UpdateTrimsNamesClampsTimesAndResorts) {
         EXPECT_EQ(result.historyKey, "animation:update-event:animation_flap:event_free");
     }
     // Detaching keeps the time the marker had on its frame.
-    const AnimationCommandResult detached = updateAnimationEvent(fixtureProject(), "animation_flap", "event_on_c",
-                                                                 parseJson(R"({"frameId": null})"));
+    const AnimationCommandResult detached =
+        updateAnimationEvent(fixtureProject(), "animation_flap", "event_on_c", parseJson(R"({"frameId": null})"));
     const AnimationEventMarker* marker = eventOf(*clipOf(detached.project, "animation_flap"), "event_on_c");
     EXPECT_FALSE(marker->frameId);
     EXPECT_NEAR(marker->time, 0.2, 1e-12);
-    EXPECT_THROW(updateAnimationEvent(fixtureProject(), "animation_flap", "event_free",
-                                      parseJson(R"({"time": "soon"})")),
-                 AnimationError);
+    EXPECT_THROW(
+        updateAnimationEvent(fixtureProject(), "animation_flap", "event_free", parseJson(R"({"time": "soon"})")),
+        AnimationError);
 }
 
 TEST(AnimationEvents, RemoveDropsOnlyThatMarker) {
@@ -354,11 +354,11 @@ TEST(Keyframes, AddRefusesWhatNoTrackCanHold) {
 TEST(Keyframes, DeleteLeavesAnEmptyTrack) {
     const auto added = addAnimationKeyframe(fixtureProject(), "animation_idle", "sprite.alpha", 0, 0.5);
     const AnimationTrack& track = clipOf(added.project, "animation_idle")->tracks[0];
-    const AnimationCommandResult removed = deleteAnimationKeyframe(added.project, "animation_idle", track.id, *added.id);
+    const AnimationCommandResult removed =
+        deleteAnimationKeyframe(added.project, "animation_idle", track.id, *added.id);
     ASSERT_EQ(clipOf(removed.project, "animation_idle")->tracks.size(), 1u);
     EXPECT_TRUE(clipOf(removed.project, "animation_idle")->tracks[0].keyframes.empty());
-    EXPECT_EQ(deleteAnimationKeyframe(removed.project, "animation_idle", track.id, *added.id).project,
-              removed.project);
+    EXPECT_EQ(deleteAnimationKeyframe(removed.project, "animation_idle", track.id, *added.id).project, removed.project);
     EXPECT_EQ(deleteAnimationKeyframe(added.project, "animation_idle", "track_ghost", *added.id).project,
               added.project);
 }

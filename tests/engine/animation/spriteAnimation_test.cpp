@@ -59,7 +59,8 @@ TEST(AnimationClipDuration, SumsSpriteFramesElseUsesTheStoredLength) {
         {R"({"type": "sprite", "fps": 12, "duration": 9, "frames": [{"id": "a"}, {"id": "b"}, {"id": "c"}]})", 0.25},
         // Four frames at 12 fps, one of them held for half a second.
         {R"({"type": "sprite", "fps": 12, "frames": [{"id": "a"}, {"id": "b", "duration": 0.5}, {"id": "c"},
-            {"id": "d"}]})", 0.75},
+            {"id": "d"}]})",
+         0.75},
         // A clip without a type but with frames is a sprite clip, as loading would make it.
         {R"({"duration": 5, "frames": [{"id": "a", "duration": 0.2}]})", 0.2},
         // An explicit property clip ignores stray frames.
@@ -157,10 +158,15 @@ TEST(SampleSpriteAnimation, ShowsTheFrameWhoseSpanHoldsTheTime) {
         double start;
     };
     const std::vector<Case> cases = {
-        {0, 0, 0}, {0.05, 0, 0}, {1.0 / 12, 1, 1.0 / 12}, {0.5, 1, 1.0 / 12}, {0.6, 2, 7.0 / 12},
+        {0, 0, 0},
+        {0.05, 0, 0},
+        {1.0 / 12, 1, 1.0 / 12},
+        {0.5, 1, 1.0 / 12},
+        {0.6, 2, 7.0 / 12},
         {0.7, 3, 8.0 / 12},
         // The end of a once clip (and anything after it) shows the last frame.
-        {0.75, 3, 8.0 / 12}, {4, 3, 8.0 / 12},
+        {0.75, 3, 8.0 / 12},
+        {4, 3, 8.0 / 12},
     };
     for (const auto& c : cases) {
         const auto sample = sampleSpriteAnimation(clip, c.elapsed);

@@ -69,15 +69,9 @@ TEST(CompareNaturalNames, OrdersNumbersByValueAndIgnoresCaseAndAccents) {
         int expected;
     };
     const std::vector<Case> cases = {
-        {"frame2", "frame10", -1},
-        {"frame10", "frame2", 1},
-        {"Frame1", "frame1", 0},
-        {"frame01", "frame1", 0},
+        {"frame2", "frame10", -1},       {"frame10", "frame2", 1}, {"Frame1", "frame1", 0}, {"frame01", "frame1", 0},
         {"\xc3\xa9t\xc3\xa9", "ete", 0}, // "été"
-        {"walk", "walk_1", -1},
-        {"a", "B", -1},
-        {"run_9", "run_10", -1},
-        {"1frame", "frame", -1},
+        {"walk", "walk_1", -1},          {"a", "B", -1},           {"run_9", "run_10", -1}, {"1frame", "frame", -1},
     };
     for (const auto& c : cases) {
         const int order = compareNaturalNames(c.a, c.b);
@@ -91,9 +85,9 @@ TEST(SpriteClipNameFromFrame, DropsOneTrailingNumberWithItsSeparator) {
         const char* expected;
     };
     const std::vector<Case> cases = {
-        {"walk_3", "walk"}, {"walk-12", "walk"},      {"walk3", "walk"},     {"walk_0.png", "walk_0.png"},
-        {"walk__3", "walk_"}, {" jump 2", "jump"},    {"42", ""},            {"_7", ""},
-        {"idle", "idle"},   {"run_1_2", "run_1"},
+        {"walk_3", "walk"},   {"walk-12", "walk"},  {"walk3", "walk"}, {"walk_0.png", "walk_0.png"},
+        {"walk__3", "walk_"}, {" jump 2", "jump"},  {"42", ""},        {"_7", ""},
+        {"idle", "idle"},     {"run_1_2", "run_1"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(spriteClipNameFromFrame(c.frame), c.expected) << c.frame;
