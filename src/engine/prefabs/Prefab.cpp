@@ -55,14 +55,14 @@ PrefabPtr createPrefab(const SceneData& scene, std::string_view rootEntityId, st
     auto prefab = std::make_shared<PrefabData>();
     prefab->schemaVersion = 1;
     prefab->id = createId("prefab");
-    prefab->name = name ? std::move(*name) : root->name;
+    prefab->name = name && !name->empty() ? std::move(*name) : root->name;
     prefab->rootEntityId = root->id;
-    prefab->entities.reserve(members.size());
-    // Entity ids are kept, so references between the stored entities still name each other.
-    for (std::size_t index = 0; index < scene.entities.size(); ++index) {
-        if (!members.contains(index)) {
-            continue;
-        }
+    // In the order of the scene's entities. Entity ids are kept, so references between the stored
+    // entities still name each other.
+    std::vector<std::size_t> order(members.begin(), members.end());
+    std::sort(order.begin(), order.end());
+    prefab->entities.reserve(order.size());
+    for (std::size_t index : order) {
         const EntityPtr& entity = scene.entities[index];
         if (entity.get() == root) {
             auto copy = std::make_shared<EntityData>(*entity);

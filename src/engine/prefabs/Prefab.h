@@ -13,8 +13,8 @@
 
 namespace zantu {
 
-/// Saves an entity and its descendants as a new prefab: a fresh `prefab` id, the given name (or else the
-/// root's name), and copies of the entities in the order of the scene's `entities`, keeping their ids,
+/// Saves an entity and its descendants as a new prefab: a fresh `prefab` id, the given name (the root's
+/// name when none or an empty one is given), and copies of the entities in the order of the scene's `entities`, keeping their ids,
 /// components and children lists; the root's copy gets `parentId` null. The scene is not changed and the
 /// root is not linked to the prefab. Throws SceneError "Entity {id} was not found" when the root or a
 /// listed child is missing.

@@ -21,17 +21,32 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <regex>
 #include <set>
 
 namespace zantu {
 namespace {
 
+// Whether text ends in an underscore and a lower-case UUID, as createId makes them.
+bool endsInFreshId(const std::string& text) {
+    constexpr std::size_t kUuid = 36;
+    if (text.size() < kUuid + 2 || text[text.size() - kUuid - 1] != '_') {
+        return false;
+    }
+    for (std::size_t i = 0; i < kUuid; ++i) {
+        const char c = text[text.size() - kUuid + i];
+        const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+        if (dash ? c != '-' : !((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // Replaces every generated id (prefix, underscore, UUID) by "<prefix>_*" so that defaults compare exactly.
 Json withoutFreshIds(Json value) {
-    static const std::regex generated("^([a-z_]+)_[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$");
     if (value.is_string()) {
-        return std::regex_replace(value.get<std::string>(), generated, "$1_*");
+        const std::string& text = value.get_ref<const std::string&>();
+        return endsInFreshId(text) ? text.substr(0, text.size() - 36) + "*" : text;
     }
     if (value.is_array() || value.is_object()) {
         for (Json& item : value) {
