@@ -44,6 +44,7 @@ struct Nullable : std::optional<T> {
 /// The part every document record shares: the keys its declaration does not name.
 struct RecordBase {
     UnknownKeys unknownKeys;
+    friend bool operator==(const RecordBase&, const RecordBase&) = default;
 };
 
 /// How a field is presented and constrained by the inspector, and what the document's tools must know
