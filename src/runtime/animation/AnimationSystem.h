@@ -182,7 +182,8 @@ private:
                         const AnimatorTransition& transition);
     void takeTransition(Playback& playback, const AnimatorController& controller,
                         const AnimatorTransition& transition);
-    void deliverCompletions(const Playback& playback, const AnimationClip& clip, int completions);
+    void deliverCompletions(const std::string& entityId, const AnimationClip& clip,
+                            const std::optional<std::string>& stateName, int completions);
     AnimatorSnapshot makeSnapshot(const Playback& playback) const;
 
     LiveScene& m_scene;
