@@ -132,8 +132,10 @@ public:
     /// How many world units make one metre inside the rigid-body engine.
     static constexpr double kPixelsPerMeter = 50.0;
 
-private:
+    /// The adapter's internal state, defined inside the physics sources only.
     struct Impl;
+
+private:
     std::unique_ptr<Impl> m_impl;
 };
 

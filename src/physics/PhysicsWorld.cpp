@@ -1,0 +1,311 @@
+#include "physics/PhysicsWorld.h"
+
+#include "engine/live/LiveScene.h"
+#include "physics/PhysicsWorld_private.h"
+#include "physics/vectorMath.h"
+#include "shared/types/components/transform.h"
+#include "shared/utils/transforms.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace zantu {
+
+using namespace physics_math;
+
+namespace {
+
+/// Gravity in world units per second squared for a gravity scale of 1.
+constexpr double kGravity = 1000.0;
+constexpr double kMaxStepMilliseconds = 33.333;
+constexpr int kVelocityIterations = 8;
+constexpr int kPositionIterations = 3;
+
+} // namespace
+
+// ---- Impl: world lifecycle ----
+
+void PhysicsWorld::Impl::createWorld() {
+    world = std::make_unique<b2World>(b2Vec2(0.0f, toMeters(kGravity)));
+    world->SetContactListener(this);
+    world->SetContactFilter(this);
+}
+
+void PhysicsWorld::Impl::clear() {
+    world.reset();
+    bodies.clear();
+    parts.clear();
+    bodyByEntity.clear();
+    passPairs.clear();
+    startedPairs.clear();
+    entered.clear();
+    exited.clear();
+    ++generation;
+}
+
+const PhysicsBody* PhysicsWorld::Impl::findBody(std::string_view entityId) const {
+    const auto found = bodyByEntity.find(std::string(entityId));
+    return found == bodyByEntity.end() ? nullptr : &bodies[found->second];
+}
+
+const PhysicsPart* PhysicsWorld::Impl::partOf(const b2Fixture* fixture) const {
+    const std::uintptr_t tag = fixtureTag(fixture);
+    return tag == 0 || tag > parts.size() ? nullptr : &parts[tag - 1];
+}
+
+// ---- Impl: contact filtering and notifications (called inside b2World::Step) ----
+
+bool PhysicsWorld::Impl::ShouldCollide(b2Fixture* fixtureA, b2Fixture* fixtureB) {
+    const PhysicsPart* a = partOf(fixtureA);
+    const PhysicsPart* b = partOf(fixtureB);
+    return a && b && a->filter.collidesWith(b->filter);
+}
+
+bool PhysicsWorld::Impl::passesOneWay(const PhysicsPart& platform, const PhysicsPart& other) const {
+    if (!platform.oneWay) {
+        return false;
+    }
+    const b2Body* platformBody = bodies[platform.body].body;
+    const b2Body* otherBody = bodies[other.body].body;
+    Vector2 direction = normalized(platform.oneWayDirection);
+    if (direction == Vector2{}) {
+        direction = platform.oneWayDirection;
+    }
+    direction = rotate(direction, platformBody->GetAngle());
+    const double along = dot(sub(toWorld(otherBody->GetWorldCenter()), toWorld(platformBody->GetWorldCenter())), direction);
+    const double moving = dot(sub(toStepVelocity(otherBody->GetLinearVelocity()),
+                                  toStepVelocity(platformBody->GetLinearVelocity())),
+                              direction);
+    return along < -platform.oneWayTolerance || moving > 0.05 * platform.oneWayTolerance;
+}
+
+PendingContact PhysicsWorld::Impl::capture(b2Contact* contact) const {
+    PendingContact pending;
+    pending.partA = partIndex(contact->GetFixtureA());
+    pending.partB = partIndex(contact->GetFixtureB());
+    const b2Manifold* manifold = contact->GetManifold();
+    if (manifold->pointCount > 0) {
+        b2WorldManifold worldManifold;
+        contact->GetWorldManifold(&worldManifold);
+        pending.normal = {worldManifold.normal.x, worldManifold.normal.y};
+        for (int i = 0; i < manifold->pointCount; ++i) {
+            pending.points.push_back(toWorld(worldManifold.points[i]));
+            pending.depth = std::max(pending.depth, -static_cast<double>(worldManifold.separations[i]) *
+                                                        PhysicsWorld::kPixelsPerMeter);
+        }
+    }
+    pending.velocityA = toStepVelocity(contact->GetFixtureA()->GetBody()->GetLinearVelocity());
+    pending.velocityB = toStepVelocity(contact->GetFixtureB()->GetBody()->GetLinearVelocity());
+    return pending;
+}
+
+void PhysicsWorld::Impl::BeginContact(b2Contact* contact) {
+    const PhysicsPart* a = partOf(contact->GetFixtureA());
+    const PhysicsPart* b = partOf(contact->GetFixtureB());
+    if (!a || !b || a->entityId == b->entityId) {
+        return;
+    }
+    // Contacts take the lower friction and the higher restitution of the two parts.
+    contact->SetFriction(static_cast<float>(std::min(a->friction, b->friction)));
+    contact->SetRestitution(static_cast<float>(std::max(a->restitution, b->restitution)));
+    const std::uint64_t key = pairKey(partIndex(contact->GetFixtureA()), partIndex(contact->GetFixtureB()));
+    if (!a->sensor && !b->sensor && (passesOneWay(*a, *b) || passesOneWay(*b, *a))) {
+        passPairs.insert(key);
+        contact->SetEnabled(false);
+        return;
+    }
+    startedPairs.insert(key);
+    entered.push_back(capture(contact));
+}
+
+void PhysicsWorld::Impl::PreSolve(b2Contact* contact, const b2Manifold*) {
+    // Box2D re-enables every contact on each update, so a pass decision has to be re-applied every time.
+    if (!passPairs.empty() &&
+        passPairs.contains(pairKey(partIndex(contact->GetFixtureA()), partIndex(contact->GetFixtureB())))) {
+        contact->SetEnabled(false);
+    }
+}
+
+void PhysicsWorld::Impl::EndContact(b2Contact* contact) {
+    const PhysicsPart* a = partOf(contact->GetFixtureA());
+    const PhysicsPart* b = partOf(contact->GetFixtureB());
+    if (!a || !b || a->entityId == b->entityId) {
+        return;
+    }
+    if (passPairs.erase(pairKey(partIndex(contact->GetFixtureA()), partIndex(contact->GetFixtureB()))) > 0) {
+        return;
+    }
+    exited.push_back(capture(contact));
+}
+
+// ---- Impl: event delivery and write-back ----
+
+void PhysicsWorld::Impl::deliver(const PendingContact& contact,
+                                 const std::function<void(const CollisionEvent&)>& callback) const {
+    if (!callback) {
+        return;
+    }
+    const PhysicsPart& a = parts[contact.partA];
+    const PhysicsPart& b = parts[contact.partB];
+    const bool trigger = a.sensor || b.sensor;
+    // The engine's normal points from A toward B; each receiver gets it pointing from the other toward itself.
+    const auto makeEvent = [&](const PhysicsPart& self, const PhysicsPart& other, Vector2 normal, Vector2 selfVelocity,
+                               Vector2 otherVelocity) {
+        CollisionEvent event;
+        event.entityId = self.entityId;
+        event.colliderId = self.colliderId;
+        event.otherEntityId = other.entityId;
+        event.otherColliderId = other.colliderId;
+        event.isTrigger = trigger;
+        if (!trigger) {
+            event.normal = normal;
+            for (const Vector2& point : contact.points) {
+                event.contacts.push_back({point, normal, contact.depth});
+            }
+        }
+        event.relativeVelocity = sub(selfVelocity, otherVelocity);
+        return event;
+    };
+    const std::uint64_t startGeneration = generation;
+    callback(makeEvent(a, b, neg(contact.normal), contact.velocityA, contact.velocityB));
+    if (generation == startGeneration) {
+        callback(makeEvent(b, a, contact.normal, contact.velocityB, contact.velocityA));
+    }
+}
+
+void PhysicsWorld::Impl::synchronise(LiveScene& scene) {
+    for (const PhysicsBody& record : bodies) {
+        if (record.type == GameBodyType::Static) {
+            continue;
+        }
+        EntityData* entity = scene.find(record.entityId);
+        if (!entity) {
+            continue;
+        }
+        auto* transform = LiveScene::component<TransformComponent>(*entity);
+        if (!transform) {
+            continue;
+        }
+        const Vector2 world = toWorld(record.body->GetPosition());
+        double parentRotation = 0;
+        if (entity->parentId) {
+            if (const EntityData* parent = scene.find(*entity->parentId)) {
+                parentRotation = resolveWorldTransform(*parent, scene.data()).rotation;
+            }
+        }
+        transform->position = worldToLocalPosition(*entity, scene.data(), world);
+        transform->rotation = record.body->GetAngle() / kRadiansPerDegree - parentRotation;
+    }
+}
+
+// ---- PhysicsWorld ----
+
+PhysicsWorld::PhysicsWorld(PhysicsWorldCallbacks callbacks, const ProjectSettings& settings,
+                           std::vector<AssetPtr> assets)
+    : m_impl(std::make_unique<Impl>()) {
+    m_impl->callbacks = std::move(callbacks);
+    m_impl->settings = settings;
+    m_impl->assets = std::move(assets);
+    m_impl->createWorld();
+}
+
+PhysicsWorld::~PhysicsWorld() = default;
+
+void PhysicsWorld::configure(const ProjectSettings& settings, std::vector<AssetPtr> assets) {
+    m_impl->settings = settings;
+    m_impl->assets = std::move(assets);
+}
+
+void PhysicsWorld::rebuild(LiveScene& scene) {
+    m_impl->clear();
+    m_impl->createWorld();
+    const SceneData& data = scene.data();
+    const std::vector<WorldTransform> transforms = resolveWorldTransforms(data);
+    for (std::size_t i = 0; i < data.entities.size(); ++i) {
+        m_impl->buildEntity(*data.entities[i], transforms[i], scene);
+    }
+}
+
+void PhysicsWorld::step(LiveScene& scene, double milliseconds) {
+    Impl& impl = *m_impl;
+    if (!impl.world) {
+        return;
+    }
+    const double clamped = std::clamp(std::isfinite(milliseconds) ? milliseconds : 0.0, 0.0, kMaxStepMilliseconds);
+    impl.startedPairs.clear();
+    impl.entered.clear();
+    impl.exited.clear();
+    impl.world->Step(static_cast<float>(clamped / 1000.0), kVelocityIterations, kPositionIterations);
+
+    // Stay events are gathered before any callback runs, so callbacks cannot change which pairs get one.
+    std::vector<PendingContact> stayed;
+    for (b2Contact* contact = impl.world->GetContactList(); contact; contact = contact->GetNext()) {
+        const PhysicsPart* a = impl.partOf(contact->GetFixtureA());
+        const PhysicsPart* b = impl.partOf(contact->GetFixtureB());
+        if (!contact->IsTouching() || !a || !b || a->entityId == b->entityId) {
+            continue;
+        }
+        const std::uint64_t key = pairKey(impl.partIndex(contact->GetFixtureA()), impl.partIndex(contact->GetFixtureB()));
+        if (!impl.startedPairs.contains(key) && !impl.passPairs.contains(key)) {
+            stayed.push_back(impl.capture(contact));
+        }
+    }
+    std::vector<PendingContact> entered = std::move(impl.entered);
+    std::vector<PendingContact> exited = std::move(impl.exited);
+    impl.entered.clear();
+    impl.exited.clear();
+
+    const std::uint64_t generation = impl.generation;
+    const auto deliverAll = [&](const std::vector<PendingContact>& list,
+                                const std::function<void(const CollisionEvent&)>& callback) {
+        for (const PendingContact& contact : list) {
+            if (impl.generation != generation) {
+                return;
+            }
+            impl.deliver(contact, callback);
+        }
+    };
+    deliverAll(entered, impl.callbacks.onCollisionEnter);
+    deliverAll(stayed, impl.callbacks.onCollisionStay);
+    deliverAll(exited, impl.callbacks.onCollisionExit);
+    if (impl.generation == generation && impl.world) {
+        impl.synchronise(scene);
+    }
+}
+
+void PhysicsWorld::setVelocity(std::string_view entityId, Vector2 velocity) {
+    const PhysicsBody* record = m_impl->findBody(entityId);
+    if (!record || record->type == GameBodyType::Static || !std::isfinite(velocity.x) || !std::isfinite(velocity.y)) {
+        return;
+    }
+    record->body->SetLinearVelocity(fromStepVelocity(velocity));
+    record->body->SetAwake(true);
+}
+
+Vector2 PhysicsWorld::getVelocity(std::string_view entityId) const {
+    const PhysicsBody* record = m_impl->findBody(entityId);
+    return record ? toStepVelocity(record->body->GetLinearVelocity()) : Vector2{};
+}
+
+bool PhysicsWorld::teleport(std::string_view entityId, Vector2 worldPosition) {
+    const PhysicsBody* record = m_impl->findBody(entityId);
+    if (!record || record->type == GameBodyType::Static || !std::isfinite(worldPosition.x) ||
+        !std::isfinite(worldPosition.y)) {
+        return false;
+    }
+    record->body->SetTransform(toMeters(worldPosition), record->body->GetAngle());
+    record->body->SetAwake(true);
+    return true;
+}
+
+bool PhysicsWorld::hasBody(std::string_view entityId) const {
+    return m_impl->findBody(entityId) != nullptr;
+}
+
+void PhysicsWorld::destroy() {
+    m_impl->clear();
+    m_impl->callbacks = {};
+}
+
+} // namespace zantu

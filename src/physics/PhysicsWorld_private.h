@@ -1,0 +1,144 @@
+#pragma once
+
+// Internals of PhysicsWorld shared by its source files. Box2D is reached only from src/physics.
+
+#include "physics/PhysicsWorld.h"
+#include "physics/collisionFilter.h"
+
+#include <box2d/b2_distance.h>
+#include <box2d/box2d.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace zantu {
+
+class LiveScene;
+struct EntityData;
+struct WorldTransform;
+
+/// What a body is for the game: "kinematic" bodies are Box2D dynamic bodies without gravity.
+enum class GameBodyType { Static, Dynamic, Kinematic };
+
+/// One fixture and the collider it was made for.
+struct PhysicsPart {
+    b2Fixture* fixture = nullptr;
+    /// Index into Impl::bodies.
+    std::size_t body = 0;
+    std::string entityId;
+    std::string colliderId;
+    bool sensor = false;
+    double friction = 0.1;
+    double restitution = 0;
+    CollisionFilter filter;
+    // One-way settings copied at build time (setters on colliders always lead to a rebuild).
+    bool oneWay = false;
+    Vector2 oneWayDirection{0, -1};
+    double oneWayTolerance = 4;
+};
+
+/// One entity's body; its origin is the entity's origin, so positions need no offset.
+struct PhysicsBody {
+    b2Body* body = nullptr;
+    std::string entityId;
+    GameBodyType type = GameBodyType::Static;
+    /// Part indices in build order.
+    std::vector<std::size_t> parts;
+};
+
+/// A contact notification captured inside the engine's step, delivered after it.
+struct PendingContact {
+    std::size_t partA = 0;
+    std::size_t partB = 0;
+    /// The engine's manifold normal, from part A toward part B (unit, y down).
+    Vector2 normal;
+    /// World points in world units.
+    std::vector<Vector2> points;
+    /// Penetration depth in world units, positive while overlapping.
+    double depth = 0;
+    Vector2 velocityA;
+    Vector2 velocityB;
+};
+
+struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
+    PhysicsWorldCallbacks callbacks;
+    ProjectSettings settings;
+    std::vector<AssetPtr> assets;
+    std::unique_ptr<b2World> world;
+    std::vector<PhysicsBody> bodies;
+    std::vector<PhysicsPart> parts;
+    std::unordered_map<std::string, std::size_t> bodyByEntity;
+    /// Pairs let through by a one-way collider until they separate.
+    std::unordered_set<std::uint64_t> passPairs;
+    /// Pairs that started during the current step (they get no stay event on it).
+    std::unordered_set<std::uint64_t> startedPairs;
+    std::vector<PendingContact> entered;
+    std::vector<PendingContact> exited;
+    /// Grows on every rebuild and destroy, so event delivery notices a world replaced under it.
+    std::uint64_t generation = 0;
+
+    void createWorld();
+    void clear();
+
+    // b2ContactFilter
+    bool ShouldCollide(b2Fixture* fixtureA, b2Fixture* fixtureB) override;
+    // b2ContactListener
+    void BeginContact(b2Contact* contact) override;
+    void EndContact(b2Contact* contact) override;
+    void PreSolve(b2Contact* contact, const b2Manifold* oldManifold) override;
+
+    /// The part index of a fixture, or nullptr for a fixture that is not ours (query probes).
+    const PhysicsPart* partOf(const b2Fixture* fixture) const;
+    std::size_t partIndex(const b2Fixture* fixture) const { return fixtureTag(fixture) - 1; }
+    /// Our tag of a fixture: its part index + 1, or 0 (Box2D has no const accessor for user data).
+    static std::uintptr_t fixtureTag(const b2Fixture* fixture) {
+        return const_cast<b2Fixture*>(fixture)->GetUserData().pointer;
+    }
+    /// Whether one of the two orderings of a new pair is let through by a one-way collider.
+    bool passesOneWay(const PhysicsPart& a, const PhysicsPart& b) const;
+    PendingContact capture(b2Contact* contact) const;
+    void deliver(const PendingContact& contact, const std::function<void(const CollisionEvent&)>& callback) const;
+    void synchronise(LiveScene& scene);
+    const PhysicsBody* findBody(std::string_view entityId) const;
+
+    /// Makes the body of one entity (nothing when it has no usable collider part).
+    void buildEntity(const EntityData& entity, const WorldTransform& world, const LiveScene& scene);
+};
+
+/// An unordered pair of part indices as one key.
+inline std::uint64_t pairKey(std::size_t a, std::size_t b) {
+    const auto lo = static_cast<std::uint64_t>(a < b ? a : b);
+    const auto hi = static_cast<std::uint64_t>(a < b ? b : a);
+    return (hi << 32) | lo;
+}
+
+// Unit conversions between the game (world units, per-step velocities, clockwise degrees) and Box2D.
+inline constexpr double kStepsPerSecond = 60.0;
+/// Air drag takes 1 % of the velocity every 1/60 s step; Box2D damps by 1 / (1 + h c) per step of length h.
+inline constexpr float kAirDampingPerSecond = static_cast<float>((1.0 / 0.99 - 1.0) * kStepsPerSecond);
+inline b2Vec2 toMeters(Vector2 p) {
+    return {static_cast<float>(p.x / PhysicsWorld::kPixelsPerMeter),
+            static_cast<float>(p.y / PhysicsWorld::kPixelsPerMeter)};
+}
+inline float toMeters(double length) { return static_cast<float>(length / PhysicsWorld::kPixelsPerMeter); }
+inline Vector2 toWorld(b2Vec2 p) {
+    return {p.x * PhysicsWorld::kPixelsPerMeter, p.y * PhysicsWorld::kPixelsPerMeter};
+}
+/// Game velocity (world units per 1/60 s step) from metres per second.
+inline Vector2 toStepVelocity(b2Vec2 v) {
+    return {v.x * PhysicsWorld::kPixelsPerMeter / kStepsPerSecond, v.y * PhysicsWorld::kPixelsPerMeter / kStepsPerSecond};
+}
+inline b2Vec2 fromStepVelocity(Vector2 v) {
+    return {static_cast<float>(v.x * kStepsPerSecond / PhysicsWorld::kPixelsPerMeter),
+            static_cast<float>(v.y * kStepsPerSecond / PhysicsWorld::kPixelsPerMeter)};
+}
+
+/// Makes a Box2D polygon from world-unit points relative to a body, or returns false when the engine would
+/// reject it (fewer than 3 distinct points, more than 8 on the hull, or no area).
+bool makeBox2DPolygon(const std::vector<b2Vec2>& points, b2PolygonShape& shape);
+
+} // namespace zantu

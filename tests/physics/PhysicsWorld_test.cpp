@@ -1,0 +1,312 @@
+#include "physics/PhysicsWorld.h"
+
+#include "engine/live/LiveScene.h"
+#include "physicsTestScene.h"
+
+#include <gtest/gtest.h>
+
+#include "shared/utils/transforms.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace zantu {
+namespace {
+
+using namespace test;
+
+constexpr double kStepMs = 1000.0 / 60.0;
+
+/// A live scene with its world and a record of every event.
+struct World {
+    explicit World(SceneData authored, ProjectSettings settings = {}, std::vector<AssetPtr> assets = {})
+        : live(authored), physics(callbacks(), settings, std::move(assets)) {
+        physics.rebuild(live);
+    }
+    struct Logged {
+        std::string kind;
+        CollisionEvent event;
+    };
+    PhysicsWorldCallbacks callbacks() {
+        return {[this](const CollisionEvent& e) { log.push_back({"enter", e}); },
+                [this](const CollisionEvent& e) { log.push_back({"stay", e}); },
+                [this](const CollisionEvent& e) { log.push_back({"exit", e}); }};
+    }
+    void steps(int n) {
+        for (int i = 0; i < n; ++i) {
+            physics.step(live, kStepMs);
+        }
+    }
+    Vector2 position(std::string_view id) { return live.find(id)->transform()->position; }
+    double rotation(std::string_view id) { return live.find(id)->transform()->rotation; }
+    std::vector<Logged> eventsFor(std::string_view entityId, std::string_view kind = {}) const {
+        std::vector<Logged> out;
+        for (const auto& l : log) {
+            if (l.event.entityId == entityId && (kind.empty() || l.kind == kind)) {
+                out.push_back(l);
+            }
+        }
+        return out;
+    }
+
+    LiveScene live;
+    std::vector<Logged> log;
+    PhysicsWorld physics;
+};
+
+TEST(PhysicsWorldGravity, DynamicBodyFallsAtTheDocumentedRate) {
+    World w(scene({entity("ball", {0, 0}, {body(), box({10, 10})})}));
+    w.steps(1);
+    // 1000 world units/s² for one 1/60 s step, less 1 % air drag: about 0.275 world units per step.
+    EXPECT_NEAR(w.physics.getVelocity("ball").y, 1000.0 / 3600.0 * 0.99, 0.003);
+    w.steps(59);
+    // After one second (no drag it would be 508 units); drag takes a little under a quarter of that.
+    EXPECT_GT(w.position("ball").y, 400);
+    EXPECT_LT(w.position("ball").y, 510);
+    EXPECT_DOUBLE_EQ(w.position("ball").x, 0);
+}
+
+TEST(PhysicsWorldGravity, GravityScaleScalesTheFallAndZeroFloats) {
+    World w(scene({entity("one", {0, 0}, {body("dynamic", 1), box({10, 10})}),
+                   entity("two", {100, 0}, {body("dynamic", 2), box({10, 10})}),
+                   entity("none", {200, 0}, {body("dynamic", 0), box({10, 10})}),
+                   entity("kinematic", {300, 0}, {body("kinematic", 5), box({10, 10})}),
+                   entity("wall", {400, 0}, {box({10, 10})})}));
+    w.steps(30);
+    const double one = w.position("one").y;
+    EXPECT_GT(one, 50);
+    EXPECT_NEAR(w.position("two").y / one, 2.0, 0.02);
+    EXPECT_DOUBLE_EQ(w.position("none").y, 0);
+    EXPECT_DOUBLE_EQ(w.position("kinematic").y, 0);
+    EXPECT_DOUBLE_EQ(w.position("wall").y, 0);
+}
+
+TEST(PhysicsWorldBodies, VelocityIsInWorldUnitsPerStep) {
+    World w(scene({entity("mover", {0, 0}, {body("dynamic", 0), box({10, 10})}),
+                   entity("wall", {0, 100}, {box({10, 10})})}));
+    w.physics.setVelocity("mover", {5, 0});
+    w.physics.setVelocity("wall", {5, 0});
+    EXPECT_NEAR(w.physics.getVelocity("mover").x, 5, 1e-4);
+    EXPECT_EQ(w.physics.getVelocity("wall"), (Vector2{0, 0}));
+    EXPECT_EQ(w.physics.getVelocity("missing"), (Vector2{0, 0}));
+    w.steps(60);
+    // 5 per step is 300 per second, less the air drag.
+    EXPECT_GT(w.position("mover").x, 200);
+    EXPECT_LT(w.position("mover").x, 300);
+    EXPECT_EQ(w.position("wall"), (Vector2{0, 100}));
+}
+
+TEST(PhysicsWorldBodies, OffsetCollidersAndParentsWriteBackLocalTransforms) {
+    auto parent = entity("parent", {100, 0}, {});
+    auto child = entity("child", {0, 0}, {body("dynamic", 1), box({10, 10}, {30, 0})});
+    adopt(parent, child);
+    // The parent is turned a quarter clockwise: the child's local x axis points down the screen.
+    const_cast<TransformComponent*>(parent.transform())->rotation = 90;
+    World w(scene({parent, child}));
+    w.steps(30);
+    const WorldTransform world = resolveWorldTransform(*w.live.find("child"), w.live.data());
+    EXPECT_NEAR(world.position.x, 100, 1e-3);
+    EXPECT_GT(world.position.y, 50);
+    // It fell straight down in the world, which is along its parent's local x axis; the rotation stays local.
+    EXPECT_NEAR(w.position("child").y, 0, 1e-3);
+    EXPECT_NEAR(w.rotation("child"), 0, 1e-6);
+}
+
+TEST(PhysicsWorldBodies, WhichEntitiesGetBodies) {
+    auto disabledEntity = entity("disabledEntity", {0, 0}, {box({10, 10})});
+    disabledEntity.enabled = false;
+    auto disabledBody = createRigidbody2D();
+    disabledBody->enabled = false;
+    auto disabledCollider = box({10, 10});
+    disabledCollider->enabled = false;
+    auto noTransform = entity("noTransform", {0, 0}, {box({10, 10})});
+    noTransform.components.erase(noTransform.components.begin());
+    auto polygon = createPolygonCollider2D({{0, 0}, {1, 0}});
+    World w(scene({disabledEntity, entity("disabledBody", {0, 0}, {disabledBody, box({10, 10})}),
+                   entity("disabledCollider", {0, 0}, {body(), disabledCollider}), noTransform,
+                   entity("bodyOnly", {0, 0}, {body()}), entity("tooFewPoints", {0, 0}, {body(), polygon}),
+                   entity("tilemapColliderAlone", {0, 0}, {createTilemapCollider2D()}),
+                   entity("plainStatic", {0, 0}, {box({10, 10})})}));
+    for (const char* id : {"disabledEntity", "disabledBody", "disabledCollider", "noTransform", "bodyOnly",
+                           "tooFewPoints", "tilemapColliderAlone"}) {
+        EXPECT_FALSE(w.physics.hasBody(id)) << id;
+    }
+    EXPECT_TRUE(w.physics.hasBody("plainStatic"));
+}
+
+// ---- Contacts ----
+
+/// A 20 x 20 box dropped onto a wide static floor whose top is 30 units below it.
+SceneData dropScene(bool floorIsTrigger = false) {
+    auto floor = floorIsTrigger ? trigger({400, 20}, "floorCollider") : box({400, 20}, {}, "floorCollider");
+    return scene({entity("faller", {0, 0}, {body(), box({20, 20}, {}, "fallerCollider")}),
+                  entity("floor", {0, 50}, {floor})});
+}
+
+TEST(PhysicsWorldContacts, EnterThenStayThenExitWithNormalsTowardTheReceiver) {
+    World w(dropScene());
+    w.steps(60);
+    const auto faller = w.eventsFor("faller");
+    ASSERT_GE(faller.size(), 2u);
+    EXPECT_EQ(faller[0].kind, "enter");
+    for (std::size_t i = 1; i < faller.size(); ++i) {
+        EXPECT_EQ(faller[i].kind, "stay") << i;
+    }
+    const CollisionEvent& enter = faller[0].event;
+    EXPECT_EQ(enter.colliderId, "fallerCollider");
+    EXPECT_EQ(enter.otherEntityId, "floor");
+    EXPECT_EQ(enter.otherColliderId, "floorCollider");
+    EXPECT_FALSE(enter.isTrigger);
+    // From the floor up toward the faller (y grows downward).
+    EXPECT_NEAR(enter.normal.x, 0, 1e-5);
+    EXPECT_NEAR(enter.normal.y, -1, 1e-5);
+    ASSERT_FALSE(enter.contacts.empty());
+    for (const auto& contact : enter.contacts) {
+        EXPECT_EQ(contact.normal, enter.normal);
+        EXPECT_NEAR(contact.point.y, 40, 1.0);
+    }
+    // The faller moves down onto the floor: its velocity relative to the floor points down.
+    EXPECT_GT(enter.relativeVelocity.y, 0);
+
+    const auto floor = w.eventsFor("floor", "enter");
+    ASSERT_EQ(floor.size(), 1u);
+    EXPECT_NEAR(floor[0].event.normal.y, 1, 1e-5);
+    EXPECT_LT(floor[0].event.relativeVelocity.y, 0);
+    // It came to rest on the floor's top.
+    EXPECT_NEAR(w.position("faller").y, 30, 1.0);
+
+    ASSERT_TRUE(w.physics.teleport("faller", {0, -300}));
+    w.log.clear();
+    w.steps(1);
+    const auto after = w.eventsFor("faller");
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_EQ(after[0].kind, "exit");
+    EXPECT_EQ(w.eventsFor("floor", "exit").size(), 1u);
+}
+
+TEST(PhysicsWorldContacts, EnterComesBeforeStayAndNeverBothOnOneStep) {
+    World w(dropScene());
+    std::size_t enterStep = 0;
+    for (std::size_t stepIndex = 1; stepIndex <= 40; ++stepIndex) {
+        const std::size_t before = w.log.size();
+        w.steps(1);
+        for (std::size_t i = before; i < w.log.size(); ++i) {
+            if (w.log[i].kind == "enter") {
+                enterStep = stepIndex;
+                // The same pair gets no stay on the step it started.
+                for (std::size_t j = before; j < w.log.size(); ++j) {
+                    EXPECT_NE(w.log[j].kind, "stay");
+                }
+            }
+        }
+    }
+    EXPECT_GT(enterStep, 0u);
+}
+
+TEST(PhysicsWorldContacts, TriggersReportWithoutContactsAndDoNotBlock) {
+    World w(dropScene(/*floorIsTrigger=*/true));
+    w.steps(60);
+    const auto enter = w.eventsFor("faller", "enter");
+    ASSERT_EQ(enter.size(), 1u);
+    EXPECT_TRUE(enter[0].event.isTrigger);
+    EXPECT_TRUE(enter[0].event.contacts.empty());
+    EXPECT_EQ(w.eventsFor("faller", "exit").size(), 1u);
+    EXPECT_GT(w.position("faller").y, 100);
+}
+
+TEST(PhysicsWorldContacts, CallbacksMayMoveBodiesWhileEventsAreDelivered) {
+    LiveScene live(dropScene());
+    PhysicsWorld* self = nullptr;
+    int enters = 0;
+    PhysicsWorldCallbacks callbacks;
+    callbacks.onCollisionEnter = [&](const CollisionEvent& e) {
+        ++enters;
+        self->setVelocity(e.entityId, {0, -10});
+        self->teleport(e.entityId, {0, -100});
+    };
+    PhysicsWorld world(callbacks, {}, {});
+    self = &world;
+    world.rebuild(live);
+    for (int i = 0; i < 30; ++i) {
+        world.step(live, kStepMs);
+    }
+    EXPECT_GE(enters, 2); // the faller's and the floor's view of the first touch
+    EXPECT_LT(live.find("faller")->transform()->position.y, 0);
+}
+
+// ---- Compound bodies and rotation ----
+
+TEST(PhysicsWorldCompound, TwoCollidersMakeOneBodyAndReportPerCollider) {
+    // The sensor below sits only under the right-hand box.
+    World w(scene({entity("pair", {0, 0}, {body(), box({20, 20}, {-40, 0}, "left"), box({20, 20}, {40, 0}, "right")}),
+                   entity("sensor", {40, 100}, {trigger({20, 20}, "sensorCollider")})}));
+    w.steps(60);
+    const auto events = w.eventsFor("pair");
+    ASSERT_FALSE(events.empty());
+    for (const auto& e : events) {
+        EXPECT_EQ(e.event.colliderId, "right");
+        EXPECT_TRUE(e.event.isTrigger);
+    }
+    // The whole entity moved as one: the origin stays midway between the boxes.
+    EXPECT_NEAR(w.position("pair").x, 0, 1e-6);
+}
+
+TEST(PhysicsWorldCompound, OverlapPointInsideOneColliderReportsBoth) {
+    World w(scene({entity("pair", {0, 0}, {body(), box({20, 20}, {-40, 0}, "left"), box({20, 20}, {40, 0}, "right")})}));
+    auto hits = w.physics.overlapPoint({-40, 0});
+    std::sort(hits.begin(), hits.end(), [](const auto& a, const auto& b) { return a.colliderId < b.colliderId; });
+    EXPECT_EQ(hits, (std::vector<RawColliderHit2D>{{"pair", "left"}, {"pair", "right"}}));
+    EXPECT_TRUE(w.physics.overlapPoint({0, 0}).empty());
+}
+
+TEST(PhysicsWorldCompound, FixedRotationKeepsABodyUprightOverAnEdge) {
+    // A box lands with its centre beyond the edge of a ledge: free, it tips over; locked, it does not turn.
+    const auto run = [](bool fixedRotation) {
+        World w(scene({entity("box", {0, 0}, {body("dynamic", 1, fixedRotation), box({40, 40})}),
+                       entity("ledge", {-105, 40}, {box({200, 20})})}));
+        w.steps(90);
+        return w.rotation("box");
+    };
+    EXPECT_DOUBLE_EQ(run(true), 0);
+    EXPECT_GT(std::abs(run(false)), 5);
+}
+
+// ---- One-way colliders ----
+
+TEST(PhysicsWorldOneWay, JumpThroughFromBelowThenLandOnTop) {
+    auto platform = box({200, 10}, {}, "platformCollider");
+    platform->oneWay = true;
+    World w(scene({entity("player", {0, 100}, {body(), box({20, 20})}), entity("platform", {0, 0}, {platform})}));
+    w.physics.setVelocity("player", {0, -12});
+    bool passedAbove = false;
+    for (int i = 0; i < 200; ++i) {
+        w.steps(1);
+        if (w.position("player").y < -20) {
+            passedAbove = true;
+        }
+        if (!passedAbove) {
+            EXPECT_TRUE(w.log.empty()) << "an event while passing up through the platform";
+        }
+    }
+    EXPECT_TRUE(passedAbove);
+    // Back down, it stands on the platform's top (5 above its centre) instead of falling through.
+    EXPECT_NEAR(w.position("player").y, -15, 1.0);
+    const auto events = w.eventsFor("player");
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events[0].kind, "enter");
+    EXPECT_NEAR(events[0].event.normal.y, -1, 1e-5);
+}
+
+TEST(PhysicsWorldOneWay, SolidSideFollowsTheDirection) {
+    // Solid side facing down: a body falling from above passes through.
+    auto platform = box({200, 10});
+    platform->oneWay = true;
+    platform->oneWayDirection = {0, 1};
+    World w(scene({entity("player", {0, -50}, {body(), box({20, 20})}), entity("platform", {0, 0}, {platform})}));
+    w.steps(60);
+    EXPECT_GT(w.position("player").y, 50);
+    EXPECT_TRUE(w.log.empty());
+}
+
+} // namespace
+} // namespace zantu
