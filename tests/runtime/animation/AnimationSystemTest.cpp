@@ -210,6 +210,7 @@ TEST_F(AnimationSystemTest, ControllerFollowsConditionsTriggersAndExitTime) {
     EXPECT_FALSE(std::get<bool>(system->snapshot("hero")->parameters[1].second));
 
     // Hurt → Idle waits for one full pass of the slide (1 s), counted from entering Hurt.
+    system->setFloat("hero", "speed", 0);
     run(0.9, 0.1);
     EXPECT_EQ(state(), "Hurt");
     run(0.3, 0.1);
