@@ -44,7 +44,7 @@ void PhysicsWorld::Impl::clear() {
     ++generation;
 }
 
-const PhysicsBody* PhysicsWorld::Impl::findBody(std::string_view entityId) const {
+PhysicsBody* PhysicsWorld::Impl::findBody(std::string_view entityId) {
     const auto found = bodyByEntity.find(std::string(entityId));
     return found == bodyByEntity.end() ? nullptr : &bodies[found->second];
 }
@@ -187,7 +187,8 @@ void PhysicsWorld::Impl::synchronise(LiveScene& scene) {
         if (!transform) {
             continue;
         }
-        const Vector2 world = toWorld(record.body->GetPosition());
+        const b2Vec2 position = record.body->GetPosition();
+        const Vector2 world = position == record.placedPosition ? record.exactPosition : toWorld(position);
         double parentRotation = 0;
         if (entity->parentId) {
             if (const EntityData* parent = scene.find(*entity->parentId)) {
@@ -195,7 +196,9 @@ void PhysicsWorld::Impl::synchronise(LiveScene& scene) {
             }
         }
         transform->position = worldToLocalPosition(*entity, scene.data(), world);
-        transform->rotation = record.body->GetAngle() / kRadiansPerDegree - parentRotation;
+        const float angle = record.body->GetAngle();
+        const double rotation = angle == record.placedAngle ? record.exactRotation : angle / kRadiansPerDegree;
+        transform->rotation = rotation - parentRotation;
     }
 }
 
@@ -289,13 +292,15 @@ Vector2 PhysicsWorld::getVelocity(std::string_view entityId) const {
 }
 
 bool PhysicsWorld::teleport(std::string_view entityId, Vector2 worldPosition) {
-    const PhysicsBody* record = m_impl->findBody(entityId);
+    PhysicsBody* record = m_impl->findBody(entityId);
     if (!record || record->type == GameBodyType::Static || !std::isfinite(worldPosition.x) ||
         !std::isfinite(worldPosition.y)) {
         return false;
     }
     record->body->SetTransform(toMeters(worldPosition), record->body->GetAngle());
     record->body->SetAwake(true);
+    record->placedPosition = record->body->GetPosition();
+    record->exactPosition = worldPosition;
     return true;
 }
 

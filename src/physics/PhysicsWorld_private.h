@@ -46,6 +46,13 @@ struct PhysicsBody {
     b2Body* body = nullptr;
     std::string entityId;
     GameBodyType type = GameBodyType::Static;
+    /// The engine position and angle last placed by us (build or teleport) and the exact world values they
+    /// stand for: while the engine's values are unchanged the exact ones are written back, so the engine's
+    /// float rounding never creeps into Transforms of bodies that did not move.
+    b2Vec2 placedPosition{0, 0};
+    Vector2 exactPosition;
+    float placedAngle = 0;
+    double exactRotation = 0;
     /// Part indices in build order.
     std::vector<std::size_t> parts;
 };
@@ -103,7 +110,7 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
     PendingContact capture(b2Contact* contact) const;
     void deliver(const PendingContact& contact, const std::function<void(const CollisionEvent&)>& callback) const;
     void synchronise(LiveScene& scene);
-    const PhysicsBody* findBody(std::string_view entityId) const;
+    PhysicsBody* findBody(std::string_view entityId);
 
     /// Makes the body of one entity (nothing when it has no usable collider part).
     void buildEntity(const EntityData& entity, const WorldTransform& world, const LiveScene& scene);

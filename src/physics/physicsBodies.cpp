@@ -401,6 +401,10 @@ void PhysicsWorld::Impl::buildEntity(const EntityData& entity, const WorldTransf
     record.body = body;
     record.entityId = entity.id;
     record.type = type;
+    record.placedPosition = body->GetPosition();
+    record.exactPosition = placement.position;
+    record.placedAngle = body->GetAngle();
+    record.exactRotation = placement.rotation;
     record.parts = std::move(bodyParts);
     bodyByEntity[entity.id] = bodies.size();
     bodies.push_back(std::move(record));

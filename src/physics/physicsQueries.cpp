@@ -18,7 +18,7 @@ namespace {
 
 constexpr double kRayWidth = 0.0001;
 /// Half the length of the thin probe swept by shape casts, in world units.
-constexpr double kProbeHalfDepth = 0.5;
+constexpr double kProbeHalfDepth = 0.05;
 
 /// Collects the fixtures whose bounding boxes overlap an area.
 struct AabbCollector final : b2QueryCallback {
@@ -165,6 +165,9 @@ std::vector<RawRaycastHit2D> PhysicsWorld::shapeCast(Vector2 origin, Vector2 dir
             b2ShapeCastInput input;
             input.proxyA.Set(fixture->GetShape(), child);
             input.proxyB.Set(&probe, 0);
+            // Without Box2D's polygon skins the hit lies on the collider's own outline, as for a ray.
+            input.proxyA.m_radius = fixture->GetShape()->GetType() == b2Shape::e_circle ? input.proxyA.m_radius : 0.0f;
+            input.proxyB.m_radius = 0.0f;
             input.transformA = bodyTransform;
             input.transformB = start;
             input.translationB = b2Vec2(toMeters(end.x - origin.x), toMeters(end.y - origin.y));

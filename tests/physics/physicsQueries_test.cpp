@@ -101,9 +101,12 @@ TEST(PhysicsWorldOverlap, ProbesFindWhatTheyTouch) {
     // A box 10 x 150 misses both neighbours upright and reaches them turned a quarter.
     EXPECT_TRUE(w.physics.overlapBox({150, 0}, {10, 150}, 0).empty());
     EXPECT_EQ(entitiesOf(w.physics.overlapBox({150, 0}, {10, 150}, 90)), (std::vector<std::string>{"middle", "near"}));
-    EXPECT_EQ(entitiesOf(w.physics.overlapCapsule({150, 0}, {20, 200}, 0, "horizontal")),
+    EXPECT_EQ(entitiesOf(w.physics.overlapCapsule({150, 0}, {200, 20}, 0, "horizontal")),
               (std::vector<std::string>{"middle", "near"}));
-    EXPECT_TRUE(w.physics.overlapCapsule({150, 0}, {20, 200}, 0, "vertical").empty());
+    // Along its short side a capsule is a single circle as wide as the short side.
+    EXPECT_TRUE(w.physics.overlapCapsule({150, 0}, {200, 20}, 0, "vertical").empty());
+    EXPECT_EQ(entitiesOf(w.physics.overlapCapsule({150, 0}, {20, 200}, 90, "vertical")),
+              (std::vector<std::string>{"middle", "near"}));
 }
 
 // ---- Collider shapes ----
