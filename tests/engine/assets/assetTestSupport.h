@@ -12,9 +12,10 @@
 
 namespace zantu::assettest {
 
-/// The path of a file in the fixtures folder beside this header.
+/// The path of a file in the fixtures folder beside this header. The folder comes from the build (a
+/// compiler cache may make __FILE__ relative to the build folder, which the tests do not run in).
 inline std::filesystem::path fixturePath(const std::string& name) {
-    return std::filesystem::path(__FILE__).parent_path() / "fixtures" / name;
+    return std::filesystem::path(ZANTU_ASSET_FIXTURES) / name;
 }
 
 /// The bytes of a fixture file.
