@@ -1,0 +1,104 @@
+// One headless frame of the game loop on a 10,000-entity scene: a resting scene (the live scene is drawn
+// as it is) against one where a share of the bodies move every step (those are blended into shallow
+// copies). The systems other than physics do nothing, so this measures the loop's own cost.
+
+#include "engine/live/LiveScene.h"
+#include "runtime/core/GameRuntime.h"
+#include "shared/types/components/colliders.h"
+#include "shared/types/components/rigidbody.h"
+#include "shared/types/components/transform.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+using namespace zantu;
+using namespace zantu::runtime;
+
+constexpr int kEntities = 10'000;
+/// One entity in ten has a dynamic body; the rest are scenery under 100 group roots.
+constexpr int kBodyEvery = 10;
+
+ProjectData bigProject() {
+    auto scene = std::make_shared<SceneData>();
+    scene->id = "scene_big";
+    scene->name = "Big";
+    std::vector<std::shared_ptr<EntityData>> groups;
+    for (int i = 0; i < kEntities; ++i) {
+        auto entity = std::make_shared<EntityData>();
+        entity->id = "entity_" + std::to_string(i);
+        entity->name = "Entity " + std::to_string(i);
+        entity->components.push_back(createTransform({double(i % 100) * 10, double(i / 100) * 10}));
+        if (i % kBodyEvery == 0) {
+            entity->components.push_back(createRigidbody2D("dynamic"));
+            entity->components.push_back(createBoxCollider2D());
+        }
+        if (i < 100) {
+            groups.push_back(entity);
+            scene->rootEntityIds.push_back(entity->id);
+        } else {
+            auto& parent = groups[i % 100];
+            entity->parentId = parent->id;
+            parent->children.push_back(entity->id);
+        }
+        scene->entities.push_back(entity);
+    }
+    ProjectData project;
+    project.id = "project_bench";
+    project.activeSceneId = scene->id;
+    project.scenes = {scene};
+    return project;
+}
+
+/// Moves every dynamic body a little each step when `moving`, like a falling pile.
+class BenchPhysics final : public RuntimePhysics {
+public:
+    explicit BenchPhysics(bool moving) : m_moving(moving) {}
+    void rebuild(LiveScene&) override {}
+    void step(LiveScene& scene, double) override {
+        if (!m_moving) {
+            return;
+        }
+        for (std::size_t i = 0; i < scene.size(); i += kBodyEvery) {
+            if (auto* transform = LiveScene::component<TransformComponent>(scene.at(i))) {
+                transform->position.y += 1;
+            }
+        }
+    }
+    void setVelocity(std::string_view, zantu::Vector2) override {}
+    zantu::Vector2 getVelocity(std::string_view) const override { return {}; }
+    bool teleport(std::string_view, zantu::Vector2) override { return false; }
+    void destroy() override {}
+
+private:
+    bool m_moving;
+};
+
+void runFrames(benchmark::State& state, bool moving) {
+    const ProjectData project = bigProject();
+    double clock = 0;
+    std::size_t drawn = 0;
+    GameRuntimeCallbacks callbacks;
+    callbacks.onFrame = [&drawn](const SceneData& scene, double) { drawn += scene.entities.size(); };
+    GameRuntimeOptions options;
+    options.clock = [&clock] { return clock; };
+    options.systems.physics = [moving](const PhysicsSetup&) { return std::make_unique<BenchPhysics>(moving); };
+    GameRuntime runtime(project, "scene_big", std::move(callbacks), std::move(options));
+    runtime.start();
+    for (auto _ : state) {
+        clock += 1000.0 / 60.0;
+        runtime.frame(clock);
+    }
+    benchmark::DoNotOptimize(drawn);
+    state.SetItemsProcessed(state.iterations() * kEntities);
+}
+
+void BM_FrameRestingScene(benchmark::State& state) { runFrames(state, false); }
+void BM_FrameMovingBodies(benchmark::State& state) { runFrames(state, true); }
+
+BENCHMARK(BM_FrameRestingScene)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameMovingBodies)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "runtime/core/RuntimeSystems.h"
+#include "shared/types/project.h"
+
+#include <optional>
+#include <string>
+
+namespace zantu::runtime {
+
+/// What a headless run plays.
+struct HeadlessPlayOptions {
+    /// Frames to run after the start, at 1000/60 ms apart.
+    int frames = 60;
+    /// The scene to start with; the project's active (else first) scene when none.
+    std::optional<std::string> sceneId;
+    RuntimeSystemFactories systems;
+};
+
+/// Plays a project without a window on a fixed 60 Hz clock, sending every runtime message to `log`, and
+/// returns the live scene as it was after the last frame (a copy no later change can reach). The game is
+/// stopped before returning. Deterministic for a given project and systems. Throws RuntimeError when the
+/// scene does not exist or the project has none.
+ScenePtr playHeadless(const ProjectData& project, const HeadlessPlayOptions& options, const RuntimeLog& log);
+
+} // namespace zantu::runtime
