@@ -59,10 +59,7 @@ double truncated(double value) {
 
 AnimationSystem::AnimationSystem(LiveScene& scene, std::vector<AnimationClipPtr> clips,
                                  std::vector<AnimatorControllerPtr> controllers, AnimationCallbacks* callbacks)
-    : m_scene(scene),
-      m_clips(std::move(clips)),
-      m_controllers(std::move(controllers)),
-      m_callbacks(callbacks),
+    : m_scene(scene), m_clips(std::move(clips)), m_controllers(std::move(controllers)), m_callbacks(callbacks),
       m_listeners(std::make_shared<Listeners>()) {
     for (const AnimationClipPtr& clip : m_clips) {
         if (clip) {
@@ -253,17 +250,16 @@ void AnimationSystem::updatePlayback(Playback& playback, double dt) {
     if (!playback.playing) {
         return;
     }
-    // Callbacks run below may change this playback (play, stop...); take what they need first.
-    const std::string entityId = playback.entityId;
+    // Callbacks run below may change this playback (play, stop...), so what they need is taken first.
+    // Records it points at stay put: clips and controllers live as long as the system, and playback
+    // states are never dropped while an update runs.
+    const std::string& entityId = playback.entityId;
     const AnimationState* playedState =
         controller != nullptr && playback.stateId ? findState(*controller, *playback.stateId) : nullptr;
-    const std::optional<std::string> stateName =
-        playedState != nullptr ? std::optional<std::string>(playedState->name) : std::nullopt;
     const double now = playback.time;
     const bool includeStart = !playback.eventCursorStarted;
     playback.eventCursorStarted = true;
-    const bool completed = resolveAnimationTime(*clip, now).completed;
-    if (completed) {
+    if (resolveAnimationTime(*clip, now).completed) {
         playback.playing = false;
     }
     collectAnimationEvents(*clip, previous, now, includeStart, m_crossings);
@@ -278,20 +274,18 @@ void AnimationSystem::updatePlayback(Playback& playback, double dt) {
     }
     const int completions = countAnimationCompletions(*clip, previous, now);
     if (completions > 0) {
-        deliverCompletions(entityId, *clip, stateName, completions);
+        deliverCompletions(entityId, *clip, playedState, completions);
     }
 }
 
 void AnimationSystem::deliverCompletions(const std::string& entityId, const AnimationClip& clip,
-                                         const std::optional<std::string>& stateName, int completions) {
-    const std::string clipId = clip.id;
-    const std::string clipName = clip.name;
+                                         const AnimationState* state, int completions) {
     // Listener ids matching now; each is looked up again before it runs, since a callback may unsubscribe.
     std::vector<std::uint64_t> matching;
     for (const CompletionListener& listener : m_listeners->items) {
         if (listener.entityId == entityId &&
-            (listener.animationName == clipId || listener.animationName == clipName ||
-             listener.animationName == stateName)) {
+            (listener.animationName == clip.id || listener.animationName == clip.name ||
+             (state != nullptr && listener.animationName == state->name))) {
             matching.push_back(listener.id);
         }
     }
@@ -319,10 +313,9 @@ void AnimationSystem::deliverCompletions(const std::string& entityId, const Anim
 
 void AnimationSystem::evaluateTransitions(Playback& playback, const AnimatorController& controller, double dt) {
     if (playback.pendingTransitionId) {
-        const auto pending = std::find_if(controller.transitions.begin(), controller.transitions.end(),
-                                          [&](const AnimatorTransition& transition) {
-                                              return transition.id == *playback.pendingTransitionId;
-                                          });
+        const auto pending = std::find_if(
+            controller.transitions.begin(), controller.transitions.end(),
+            [&](const AnimatorTransition& transition) { return transition.id == *playback.pendingTransitionId; });
         if (pending == controller.transitions.end()) {
             playback.pendingTransitionId.reset();
             playback.transitionTime = 0;
@@ -337,8 +330,7 @@ void AnimationSystem::evaluateTransitions(Playback& playback, const AnimatorCont
         return;
     }
     const AnimationClip* clip = playback.clipId ? findClip(*playback.clipId) : nullptr;
-    const double normalized =
-        clip != nullptr ? playback.time / std::max(0.0001, getAnimationClipDuration(*clip)) : 1.0;
+    const double normalized = clip != nullptr ? playback.time / std::max(0.0001, getAnimationClipDuration(*clip)) : 1.0;
     for (const AnimatorTransition& transition : controller.transitions) {
         if (transition.fromStateId && transition.fromStateId != playback.stateId) {
             continue;
@@ -390,10 +382,10 @@ bool AnimationSystem::conditionsPass(const Playback& playback, const AnimatorCon
 void AnimationSystem::disarmTriggers(Playback& playback, const AnimatorController& controller,
                                      const AnimatorTransition& transition) {
     for (const AnimatorTransitionCondition& condition : transition.conditions) {
-        const bool trigger = std::any_of(controller.parameters.begin(), controller.parameters.end(),
-                                         [&](const AnimatorParameter& parameter) {
-                                             return parameter.id == condition.parameterId && parameter.type == "trigger";
-                                         });
+        const bool trigger = std::any_of(
+            controller.parameters.begin(), controller.parameters.end(), [&](const AnimatorParameter& parameter) {
+                return parameter.id == condition.parameterId && parameter.type == "trigger";
+            });
         if (trigger) {
             std::erase(playback.triggers, condition.parameterId);
         }
@@ -402,9 +394,8 @@ void AnimationSystem::disarmTriggers(Playback& playback, const AnimatorControlle
 
 void AnimationSystem::takeTransition(Playback& playback, const AnimatorController& controller,
                                      const AnimatorTransition& transition) {
-    const auto target =
-        std::find_if(controller.states.begin(), controller.states.end(),
-                     [&](const AnimationState& state) { return state.id == transition.toStateId; });
+    const auto target = std::find_if(controller.states.begin(), controller.states.end(),
+                                     [&](const AnimationState& state) { return state.id == transition.toStateId; });
     if (target == controller.states.end() || playback.stateId == target->id) {
         return;
     }
@@ -502,8 +493,7 @@ void AnimationSystem::stop(std::string_view entityId) {
 // Listeners ----------------------------------------------------------------------------------------------------
 
 std::function<void()> AnimationSystem::onComplete(std::string_view entityId, std::string animationName,
-                                                  std::function<void()> callback,
-                                                  std::optional<std::string> ownerId) {
+                                                  std::function<void()> callback, std::optional<std::string> ownerId) {
     const std::uint64_t id = m_listeners->nextId++;
     m_listeners->items.push_back(
         {id, std::string(entityId), std::move(animationName), std::move(callback), std::move(ownerId)});
@@ -669,7 +659,8 @@ AnimatorSnapshot AnimationSystem::makeSnapshot(const Playback& playback) const {
             if (parameter.type == "trigger") {
                 value = std::find(playback.triggers.begin(), playback.triggers.end(), parameter.id) !=
                         playback.triggers.end();
-            } else if (const auto stored = playback.parameters.find(parameter.id); stored != playback.parameters.end()) {
+            } else if (const auto stored = playback.parameters.find(parameter.id);
+                       stored != playback.parameters.end()) {
                 value = stored->second;
             }
             snapshot.parameters.emplace_back(parameter.name, value);

@@ -4,6 +4,7 @@
 #include "shared/types/animation.h"
 #include "shared/types/animator.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -130,8 +131,7 @@ private:
         using is_transparent = void;
         std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
     };
-    template <class T>
-    using ById = std::unordered_map<std::string, T, StringHash, std::equal_to<>>;
+    template <class T> using ById = std::unordered_map<std::string, T, StringHash, std::equal_to<>>;
 
     /// The playback of one entity.
     struct Playback {
@@ -178,12 +178,10 @@ private:
     void evaluateTransitions(Playback& playback, const AnimatorController& controller, double dt);
     bool conditionsPass(const Playback& playback, const AnimatorController& controller,
                         const AnimatorTransition& transition) const;
-    void disarmTriggers(Playback& playback, const AnimatorController& controller,
-                        const AnimatorTransition& transition);
-    void takeTransition(Playback& playback, const AnimatorController& controller,
-                        const AnimatorTransition& transition);
-    void deliverCompletions(const std::string& entityId, const AnimationClip& clip,
-                            const std::optional<std::string>& stateName, int completions);
+    void disarmTriggers(Playback& playback, const AnimatorController& controller, const AnimatorTransition& transition);
+    void takeTransition(Playback& playback, const AnimatorController& controller, const AnimatorTransition& transition);
+    void deliverCompletions(const std::string& entityId, const AnimationClip& clip, const AnimationState* state,
+                            int completions);
     AnimatorSnapshot makeSnapshot(const Playback& playback) const;
 
     LiveScene& m_scene;

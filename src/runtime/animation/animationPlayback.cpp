@@ -21,8 +21,7 @@ bool keyBefore(const AnimationKeyframe& a, const AnimationKeyframe& b) {
 }
 
 /// The keys in time order: the stored list when it is sorted (as documents keep it), else a sorted copy.
-const std::vector<AnimationKeyframe>& sortedKeys(const AnimationTrack& track,
-                                                 std::vector<AnimationKeyframe>& scratch) {
+const std::vector<AnimationKeyframe>& sortedKeys(const AnimationTrack& track, std::vector<AnimationKeyframe>& scratch) {
     if (std::is_sorted(track.keyframes.begin(), track.keyframes.end(), keyBefore)) {
         return track.keyframes;
     }
@@ -61,13 +60,13 @@ std::optional<AnimationValue> sampleAnimationTrack(const AnimationTrack& track, 
     }
     std::vector<AnimationKeyframe> scratch;
     const std::vector<AnimationKeyframe>& keys = sortedKeys(track, scratch);
-    const auto next = std::find_if(keys.begin(), keys.end(), [&](const AnimationKeyframe& key) { return key.time >= time; });
+    const auto next =
+        std::find_if(keys.begin(), keys.end(), [&](const AnimationKeyframe& key) { return key.time >= time; });
     if (next == keys.end()) {
         return keys.back().value;
     }
     const auto previous = next == keys.begin() ? next : std::prev(next);
-    const bool numbers =
-        std::holds_alternative<double>(previous->value) && std::holds_alternative<double>(next->value);
+    const bool numbers = std::holds_alternative<double>(previous->value) && std::holds_alternative<double>(next->value);
     if (previous == next || previous->interpolation == "step" || !numbers) {
         return time < next->time && next != keys.begin() ? previous->value : next->value;
     }

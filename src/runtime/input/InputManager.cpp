@@ -16,8 +16,7 @@ constexpr std::string_view kStickDirections[] = {"left", "right", "up", "down"};
 
 /// Keys whose default reaction (page scrolling) would fight the game.
 bool scrollsByDefault(std::string_view code) {
-    return code == "Space" || code == "ArrowLeft" || code == "ArrowRight" || code == "ArrowUp" ||
-           code == "ArrowDown";
+    return code == "Space" || code == "ArrowLeft" || code == "ArrowRight" || code == "ArrowUp" || code == "ArrowDown";
 }
 
 std::string numberText(double value) {

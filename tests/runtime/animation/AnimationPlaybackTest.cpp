@@ -51,9 +51,8 @@ TEST(AnimationTrackSampling, StepAndLinearSegments) {
         double value;
     };
     const Case cases[] = {
-        {&step, 0, 0},     {&step, 0.99, 0},   {&step, 1, 10},      {&step, 5, 10},   {&linear, 0, 0},
-        {&linear, 0.5, 0}, {&linear, 1, 5},    {&linear, 1.5, 10},  {&linear, 1.75, 15}, {&linear, 3, 20},
-        {&step, -1, 0},
+        {&step, 0, 0},   {&step, 0.99, 0},   {&step, 1, 10},      {&step, 5, 10},   {&linear, 0, 0}, {&linear, 0.5, 0},
+        {&linear, 1, 5}, {&linear, 1.5, 10}, {&linear, 1.75, 15}, {&linear, 3, 20}, {&step, -1, 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(numberAt(*c.track, c.time), std::optional<double>(c.value)) << c.time;
@@ -162,8 +161,8 @@ TEST(AnimationCompletions, CountedPerPlaybackMode) {
         int completions;
     };
     const Case cases[] = {
-        {"once", 0, 0.99, 0}, {"once", 0.5, 1, 1},   {"once", 1, 2, 0},      {"loop", 0, 0.99, 0},
-        {"loop", 0.5, 1, 1},  {"loop", 0.5, 3.2, 3}, {"ping-pong", 0, 1.5, 0}, {"ping-pong", 1.5, 2, 1},
+        {"once", 0, 0.99, 0},   {"once", 0.5, 1, 1},   {"once", 1, 2, 0},        {"loop", 0, 0.99, 0},
+        {"loop", 0.5, 1, 1},    {"loop", 0.5, 3.2, 3}, {"ping-pong", 0, 1.5, 0}, {"ping-pong", 1.5, 2, 1},
         {"ping-pong", 0, 4, 2}, {"loop", 2, 1, 0},
     };
     for (const Case& c : cases) {

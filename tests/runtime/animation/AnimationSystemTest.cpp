@@ -84,7 +84,8 @@ protected:
             {"id": "hero", "name": "Hero", "parentId": null, "children": [], "components": [
                 {"type": "Transform", "position": {"x": 7, "y": 8}},
                 {"type": "SpriteRenderer", "assetId": "still"},
-                )") + animatorJson + "]}]}"),
+                )") + animatorJson +
+                           "]}]}"),
                  authored);
         scene = std::make_unique<LiveScene>(authored);
         for (auto& c : extra) {
@@ -326,7 +327,8 @@ TEST_F(AnimationSystemTest, ListenersCanBeRemovedByHandleOrOwner) {
     int owned = 0;
     system->onComplete("hero", "Bob", [&] { ++kept; });
     auto unsubscribe = system->onComplete("hero", "Bob", [&] { ++unsubscribed; });
-    system->onComplete("hero", "Bob", [&] { ++owned; }, "script_1");
+    system->onComplete(
+        "hero", "Bob", [&] { ++owned; }, "script_1");
     system->update(1.0);
     unsubscribe();
     system->removeOwner("script_1");

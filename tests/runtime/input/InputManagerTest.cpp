@@ -17,8 +17,7 @@ protected:
     InputManager input{DEFAULT_INPUT_CONFIGURATION, gamepads};
 
     /// One frame as the runtime runs it: poll, read, clear edges.
-    template <class Read>
-    void frame(Read read) {
+    template <class Read> void frame(Read read) {
         input.beginFrame();
         read();
         input.endFrame();
@@ -191,7 +190,10 @@ TEST_F(InputManagerTest, GamepadButtonValuesAreAnalog) {
         double value;
     };
     const Case cases[] = {
-        {{false, 0}, 0}, {{false, 0.4}, 0.4}, {{true, 0.6}, 1}, {{true, 1}, 1},
+        {{false, 0}, 0},
+        {{false, 0.4}, 0.4},
+        {{true, 0.6}, 1},
+        {{true, 1}, 1},
     };
     GamepadState& pad = gamepads->pad(0);
     for (const Case& c : cases) {

@@ -68,10 +68,14 @@ TEST(SdlGamepadSourceTest, PadsAreReadInTheStandardLayout) {
         std::size_t standard;
     };
     const ButtonCase buttons[] = {
-        {SDL_CONTROLLER_BUTTON_A, 0},          {SDL_CONTROLLER_BUTTON_B, 1},
-        {SDL_CONTROLLER_BUTTON_X, 2},          {SDL_CONTROLLER_BUTTON_Y, 3},
-        {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, 4}, {SDL_CONTROLLER_BUTTON_START, 9},
-        {SDL_CONTROLLER_BUTTON_DPAD_UP, 12},   {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, 15},
+        {SDL_CONTROLLER_BUTTON_A, 0},
+        {SDL_CONTROLLER_BUTTON_B, 1},
+        {SDL_CONTROLLER_BUTTON_X, 2},
+        {SDL_CONTROLLER_BUTTON_Y, 3},
+        {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, 4},
+        {SDL_CONTROLLER_BUTTON_START, 9},
+        {SDL_CONTROLLER_BUTTON_DPAD_UP, 12},
+        {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, 15},
     };
     for (const ButtonCase& c : buttons) {
         pad.button(c.sdl, true);

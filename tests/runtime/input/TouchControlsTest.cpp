@@ -54,8 +54,11 @@ TEST_F(TouchControlsTest, AnalogStickReadsPastTheDeadZone) {
         {-12, 0, 0, 0, {}},
         {0, -200, 0, -1, {"up"}},
         {-30, 40, -0.6, 0.8, {"left", "down"}}, // d = 50: saturated, direction kept
-        {11, 11, 11 / std::hypot(11, 11) * (std::hypot(11, 11) - 12) / 35,
-         11 / std::hypot(11, 11) * (std::hypot(11, 11) - 12) / 35, {}},
+        {11,
+         11,
+         11 / std::hypot(11, 11) * (std::hypot(11, 11) - 12) / 35,
+         11 / std::hypot(11, 11) * (std::hypot(11, 11) - 12) / 35,
+         {}},
     };
     for (const Case& c : cases) {
         input->pointerDown(touchAt(100, 400));
@@ -77,7 +80,7 @@ TEST_F(TouchControlsTest, AnalogStickReadsPastTheDeadZone) {
 TEST_F(TouchControlsTest, StickDragMovesActionsAnalogically) {
     input->pointerDown(touchAt(100, 400));
     input->pointerMove(touchAt(100, 400 + 12 + 35 * 0.2)); // down, 20 % strength
-    EXPECT_NEAR(input->getAxis("Vertical"), 1, 1e-9);       // the digital "down" control is held too
+    EXPECT_NEAR(input->getAxis("Vertical"), 1, 1e-9);      // the digital "down" control is held too
     input->pointerMove(touchAt(100 + 12 + 35 * 0.5, 400));
     EXPECT_DOUBLE_EQ(input->getAxis("Vertical"), 0);
     EXPECT_DOUBLE_EQ(input->getAxis("Horizontal"), 1);
@@ -116,7 +119,10 @@ TEST_F(TouchControlsTest, ButtonsAreAnchoredFromTheRightAndBottom) {
         const char* button;
     };
     const Case cases[] = {
-        {{696, 490}, "primary"}, {{696 + 32, 490}, "primary"}, {{696 + 33, 490}, nullptr}, {{696, 490 - 31}, "primary"},
+        {{696, 490}, "primary"},
+        {{696 + 32, 490}, "primary"},
+        {{696 + 33, 490}, nullptr},
+        {{696, 490 - 31}, "primary"},
     };
     for (const Case& c : cases) {
         const auto hit = layout.buttonAt(c.point);
@@ -177,9 +183,8 @@ TEST_F(TouchControlsTest, PadDirectionsAreHitAroundThePadCentre) {
         const char* action;
     };
     const Case cases[] = {
-        {{176, 408}, "up", "MoveUp"},      {{176, 504}, "down", "MoveDown"},
-        {{128, 456}, "left", "MoveLeft"},  {{224, 456}, "right", "MoveRight"},
-        {{176 + 19, 408}, "up", "MoveUp"}, {{176, 456}, nullptr, nullptr},
+        {{176, 408}, "up", "MoveUp"},       {{176, 504}, "down", "MoveDown"},  {{128, 456}, "left", "MoveLeft"},
+        {{224, 456}, "right", "MoveRight"}, {{176 + 19, 408}, "up", "MoveUp"}, {{176, 456}, nullptr, nullptr},
     };
     for (const Case& c : cases) {
         input->pointerDown(touchAt(c.point.x, c.point.y));
