@@ -1,5 +1,7 @@
 #include "runtime/core/GameRuntime.h"
 
+#include "runtime/core/systemAdapters.h"
+
 #include "engine/input/inputMap.h"
 #include "engine/live/LiveScene.h"
 #include "shared/types/components/camera.h"
@@ -27,14 +29,16 @@ const SceneData* findSceneByIdOrName(const ProjectData& project, const std::stri
     return nullptr;
 }
 
-template <class T, class Maker, class... Args>
-std::unique_ptr<T> make(const Maker& maker, std::unique_ptr<T> (*fallback)(), Args&&... args) {
+/// The system made by the host's maker, else by the runtime's own.
+template <class Maker, class Own, class... Args>
+auto make(const Maker& maker, Own own, const Args&... args) {
+    using Made = decltype(own(args...));
     if (maker) {
-        if (auto made = maker(std::forward<Args>(args)...)) {
+        if (Made made = maker(args...)) {
             return made;
         }
     }
-    return fallback();
+    return Made(own(args...));
 }
 
 } // namespace
@@ -49,7 +53,7 @@ GameRuntime::GameRuntime(const ProjectData& project, const std::string& sceneId,
         throw RuntimeError("Runtime scene " + sceneId + " was not found");
     }
     m_scene = std::make_shared<LiveScene>(*scene);
-    m_input = make(m_options.systems.input, &makeNullInput, withDefaultDeviceBindings(m_project.input));
+    m_input = make(m_options.systems.input, &makeInputManager, withDefaultDeviceBindings(m_project.input));
 }
 
 GameRuntime::~GameRuntime() {
@@ -234,17 +238,17 @@ void GameRuntime::initialiseScene() {
     collisions.onCollisionEnter = [this](const CollisionEvent& event) { m_scripts->onCollisionEnter(event); };
     collisions.onCollisionStay = [this](const CollisionEvent& event) { m_scripts->onCollisionStay(event); };
     collisions.onCollisionExit = [this](const CollisionEvent& event) { m_scripts->onCollisionExit(event); };
-    m_physics = make(m_options.systems.physics, &makeNullPhysics,
+    m_physics = make(m_options.systems.physics, &makePhysicsWorld,
                      PhysicsSetup{collisions, m_project.settings, m_project.assets});
     m_physics->rebuild(*m_scene);
     capturePhysicsTransforms();
 
     const zantu::Vector2 viewport = m_options.viewport.value_or(zantu::Vector2{m_project.settings.width, m_project.settings.height});
     const SceneSystemSetup setup{m_project, m_scene, *m_input, viewport, structureChanged, logSink};
-    m_animations = make(m_options.systems.animations, &makeNullAnimations, setup);
-    m_audio = make(m_options.systems.audio, &makeNullAudio, setup);
-    m_dialogue = make(m_options.systems.dialogue, &makeNullDialogue, setup);
-    m_scripts = make(m_options.systems.scripts, &makeNullScripts,
+    m_animations = make(m_options.systems.animations, &makeAnimationSystem, setup);
+    m_audio = make(m_options.systems.audio, [](const SceneSystemSetup&) { return makeNullAudio(); }, setup);
+    m_dialogue = make(m_options.systems.dialogue, [](const SceneSystemSetup&) { return makeNullDialogue(); }, setup);
+    m_scripts = make(m_options.systems.scripts, [](const ScriptSetup&) { return makeNullScripts(); },
                      ScriptSetup{
                          .project = m_project,
                          .scene = m_scene,
