@@ -476,7 +476,9 @@ void AnimationSystem::pause(std::string_view entityId) {
 
 void AnimationSystem::resume(std::string_view entityId) {
     if (Playback* playback = ensurePlayback(entityId)) {
-        playback->playing = playback->clipId && findClip(*playback->clipId) != nullptr;
+        if (playback->clipId && findClip(*playback->clipId) != nullptr) {
+            playback->playing = true;
+        }
     }
 }
 
