@@ -177,6 +177,9 @@ void GameRuntime::frame(double timestampMs) {
     m_time.beginFrame(dt);
     const double r = m_paused ? 0.0 : m_time.deltaTime();
     m_scripts->advanceTimers(r, dt);
+    if (!m_running) {
+        return; // a timer stopped the game
+    }
 
     if (m_structureDirty) {
         // The one place bodies are rebuilt: any number of changes in a frame cost one rebuild.
@@ -187,6 +190,9 @@ void GameRuntime::frame(double timestampMs) {
 
     if (!m_paused) {
         m_scripts->update(r);
+        if (!m_running) {
+            return; // a script stopped the game
+        }
         guarded([&] { m_animations->update(r); });
         guarded([&] { m_dialogue->update(r); });
         if (m_callbacks.onAnimatorDebug) {
@@ -197,7 +203,13 @@ void GameRuntime::frame(double timestampMs) {
              ++steps) {
             capturePhysicsTransforms();
             m_scripts->fixedUpdate(kFixedDeltaSeconds);
+            if (!m_running) {
+                return;
+            }
             m_physics->step(*m_scene, kFixedDeltaSeconds * 1000.0);
+            if (!m_running) {
+                return; // stopped from a collision callback
+            }
             m_fixedAccumulator = std::max(0.0, m_fixedAccumulator - kFixedDeltaSeconds);
         }
         if (m_callbacks.onFrame) {
@@ -220,6 +232,12 @@ void GameRuntime::initialiseScene() {
     hooks->playAudio = [this](const std::string& id) { m_audio->play(id); };
     hooks->playAnimation = [this](const std::string& id, const std::string& clip) { m_animations->play(id, clip); };
     hooks->stopAnimation = [this](const std::string& id) { m_animations->stop(id); };
+    hooks->animator = [this](const std::string& id) -> std::optional<RuntimeAnimator> {
+        if (AnimationSystem* system = m_animations->system()) {
+            return RuntimeAnimator(*system, id);
+        }
+        return std::nullopt;
+    };
     hooks->onEntitiesDestroyed = [this](const std::unordered_set<std::string>& ids) {
         m_scripts->entitiesDestroyed(ids);
     };

@@ -201,6 +201,13 @@ Component* RuntimeEntity::getComponent(std::string_view type) const {
     return nullptr;
 }
 
+std::optional<RuntimeAnimator> RuntimeEntity::animator() const {
+    if (!record().hasComponent("Animator") || !m_hooks->animator) {
+        return std::nullopt;
+    }
+    return m_hooks->animator(m_id);
+}
+
 std::vector<Component*> RuntimeEntity::getComponents(std::optional<std::string_view> type) const {
     std::vector<Component*> found;
     for (const ComponentPtr& component : record().components) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/components/remapEntityReferences.h"
+#include "runtime/animation/AnimationSystem.h"
 #include "runtime/core/RuntimeTransform.h"
 #include "shared/types/vector2.h"
 
@@ -41,6 +42,8 @@ struct RuntimeEntityHooks {
     std::function<void(const std::string& entityId)> playAudio;
     std::function<void(const std::string& entityId, const std::string& clip)> playAnimation;
     std::function<void(const std::string& entityId)> stopAnimation;
+    /// The script view of an entity's Animator, or none when the scene has no animation playback.
+    std::function<std::optional<RuntimeAnimator>(const std::string& entityId)> animator;
     /// These entities were removed from the scene.
     std::function<void(const std::unordered_set<std::string>& entityIds)> onEntitiesDestroyed;
     /// Which script properties hold entity ids, so references follow copies made by `clone` and
@@ -91,9 +94,12 @@ public:
     bool exists() const;
     RuntimeTransform transform() const;
 
-    /// The first component of the type, live and changeable, or null. (The Animator's script view is made
-    /// by the scripting layer.)
+    /// The first component of the type, live and changeable, or null. Scripts asking for "Animator" get
+    /// `animator()` instead.
     Component* getComponent(std::string_view type) const;
+    /// The Animator's script view: none unless the entity has an Animator component and the scene plays
+    /// animation.
+    std::optional<RuntimeAnimator> animator() const;
     /// Every component of the type, or every component when no type is given.
     std::vector<Component*> getComponents(std::optional<std::string_view> type = std::nullopt) const;
     bool hasComponent(std::string_view type) const;

@@ -103,6 +103,8 @@ public:
     virtual AnimatorSnapshots snapshots() = 0;
     virtual void play(const std::string& entityId, const std::string& clipOrState) = 0;
     virtual void stop(const std::string& entityId) = 0;
+    /// The playback system behind script Animator views, or null when there is none.
+    virtual AnimationSystem* system() { return nullptr; }
 };
 
 /// The audio players of one scene.

@@ -57,6 +57,7 @@ public:
         m_animations.play(entityId, clipOrState);
     }
     void stop(const std::string& entityId) override { m_animations.stop(entityId); }
+    AnimationSystem* system() override { return &m_animations; }
 
 private:
     /// Kept so the scene outlives the system that writes into it.

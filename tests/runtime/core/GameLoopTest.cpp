@@ -1,6 +1,7 @@
 #include "runtime/core/GameRuntime.h"
 
 #include "runtimeFixtures.h"
+#include "shared/types/components/animator.h"
 #include "shared/types/components/camera.h"
 #include "shared/types/components/colliders.h"
 
@@ -274,6 +275,39 @@ TEST_F(GameLoopTest, StopEndsPlayAndLaterFramesAreIgnored) {
     advance();
     EXPECT_EQ(runtime->time().frameCount(), frames);
     EXPECT_FALSE(runtime->running());
+}
+
+TEST_F(GameLoopTest, AScriptStoppingTheGameEndsTheFrameAtOnce) {
+    play(platformProject());
+    systems.duringUpdate = [this] { runtime->stop(); };
+    advance();
+    EXPECT_EQ(systems.steps, 0);
+    EXPECT_THAT(deltas, ElementsAre(0.0)) << "nothing is drawn after the stop";
+    EXPECT_FALSE(runtime->frameRequested());
+}
+
+TEST_F(GameLoopTest, AScriptChangingTheStructureMidFrameRebuildsAtTheNextOne) {
+    play(platformProject());
+    systems.duringUpdate = [this] {
+        if (runtime->getScene().findEntity("box") != nullptr) {
+            runtime->entity("box").clone();
+        }
+    };
+    advance();
+    EXPECT_EQ(systems.rebuilds, 1);
+    EXPECT_TRUE(runtime->structureDirty());
+    systems.duringUpdate = nullptr;
+    advance();
+    EXPECT_EQ(systems.rebuilds, 2);
+}
+
+TEST_F(GameLoopTest, AnimatorViewsNeedAnAnimatorComponent) {
+    auto animated = makeEntity("animated", "Animated", {}, std::nullopt, {createAnimator()});
+    play(makeProject({makeScene("scene_main", "Main Scene", {animated, makeEntity("plain", "Plain")})}));
+    const auto animator = runtime->entity("animated").animator();
+    ASSERT_TRUE(animator.has_value());
+    EXPECT_EQ(animator->entityId(), "animated");
+    EXPECT_FALSE(runtime->entity("plain").animator().has_value());
 }
 
 TEST_F(GameLoopTest, BodiesAreDrawnBetweenTheirLastTwoSteps) {

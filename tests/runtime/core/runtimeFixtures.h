@@ -7,6 +7,7 @@
 #include "shared/types/components/rigidbody.h"
 #include "shared/types/components/transform.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -78,6 +79,8 @@ struct SystemLog {
     int scriptStarts = 0;
     int scriptDestroys = 0;
     std::vector<std::string> destroyedEntities;
+    /// Runs inside every script update (to act as a script would).
+    std::function<void()> duringUpdate;
     /// How far every non-static body moves along x per step.
     double stepVelocityX = 0;
 };
@@ -116,7 +119,12 @@ public:
         m_log.scaledTimers += scaled;
         m_log.unscaledTimers += unscaled;
     }
-    void update(double seconds) override { m_log.updates.push_back(seconds); }
+    void update(double seconds) override {
+        m_log.updates.push_back(seconds);
+        if (m_log.duringUpdate) {
+            m_log.duringUpdate();
+        }
+    }
     void fixedUpdate(double seconds) override {
         ++m_log.fixedUpdates;
         m_log.lastFixedDelta = seconds;
