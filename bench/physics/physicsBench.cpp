@@ -25,7 +25,7 @@ SceneData pile(int count) {
     };
     EntityData floor;
     floor.id = floor.name = "floor";
-    floor.components = {createTransform({0, 1000}), createBoxCollider2D({4000, 40})};
+    floor.components = {createTransform({0, 200}), createBoxCollider2D({4000, 40})};
     add(std::move(floor));
     for (int i = 0; i < count; ++i) {
         EntityData e;

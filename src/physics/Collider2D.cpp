@@ -41,11 +41,8 @@ Vector2 worldToLocal(const WorldTransform& world, Vector2 p) {
 
 Collider2D::Collider2D(LiveScene& scene, std::string entityId, std::string colliderId, ChangeCallback onChange,
                        MaterialResolver materials)
-    : m_scene(&scene),
-      m_entityId(std::move(entityId)),
-      m_colliderId(std::move(colliderId)),
-      m_onChange(std::move(onChange)),
-      m_materials(std::move(materials)) {}
+    : m_scene(&scene), m_entityId(std::move(entityId)), m_colliderId(std::move(colliderId)),
+      m_onChange(std::move(onChange)), m_materials(std::move(materials)) {}
 
 EntityData& Collider2D::entity() const {
     EntityData* found = m_scene->find(m_entityId);
@@ -82,7 +79,9 @@ void Collider2D::changed() const {
     }
 }
 
-std::string Collider2D::name() const { return fields().name; }
+std::string Collider2D::name() const {
+    return fields().name;
+}
 
 void Collider2D::setName(std::string_view name) {
     std::string value = trimmed(name);
@@ -93,28 +92,36 @@ void Collider2D::setName(std::string_view name) {
     changed();
 }
 
-bool Collider2D::enabled() const { return component().enabled; }
+bool Collider2D::enabled() const {
+    return component().enabled;
+}
 
 void Collider2D::setEnabled(bool enabled) {
     component().enabled = enabled;
     changed();
 }
 
-bool Collider2D::isTrigger() const { return fields().isTrigger; }
+bool Collider2D::isTrigger() const {
+    return fields().isTrigger;
+}
 
 void Collider2D::setIsTrigger(bool isTrigger) {
     fields().isTrigger = isTrigger;
     changed();
 }
 
-bool Collider2D::oneWay() const { return fields().oneWay; }
+bool Collider2D::oneWay() const {
+    return fields().oneWay;
+}
 
 void Collider2D::setOneWay(bool oneWay) {
     fields().oneWay = oneWay;
     changed();
 }
 
-std::string Collider2D::layer() const { return entity().layer.value_or("Default"); }
+std::string Collider2D::layer() const {
+    return entity().layer.value_or("Default");
+}
 
 void Collider2D::setLayer(std::string layer) {
     component(); // the collider must still exist
@@ -135,23 +142,31 @@ void Collider2D::setMaterial(std::optional<std::string> assetId) {
     changed();
 }
 
-void Collider2D::setMaterial(const PhysicsMaterial2D& material) { setMaterial(std::optional<std::string>(material.id)); }
+void Collider2D::setMaterial(const PhysicsMaterial2D& material) {
+    setMaterial(std::optional<std::string>(material.id));
+}
 
-Vector2 Collider2D::oneWayDirection() const { return fields().oneWayDirection; }
+Vector2 Collider2D::oneWayDirection() const {
+    return fields().oneWayDirection;
+}
 
 void Collider2D::setOneWayDirection(Vector2 direction) {
     fields().oneWayDirection = direction;
     changed();
 }
 
-Vector2 Collider2D::offset() const { return fields().offset; }
+Vector2 Collider2D::offset() const {
+    return fields().offset;
+}
 
 void Collider2D::setOffset(Vector2 offset) {
     fields().offset = offset;
     changed();
 }
 
-double Collider2D::oneWayTolerance() const { return fields().oneWayTolerance; }
+double Collider2D::oneWayTolerance() const {
+    return fields().oneWayTolerance;
+}
 
 void Collider2D::setOneWayTolerance(double tolerance) {
     fields().oneWayTolerance = std::max(0.0, tolerance);

@@ -101,9 +101,9 @@ std::optional<RaycastHit2D> Physics2DApi::linecast(Vector2 start, Vector2 end,
 
 std::optional<RaycastHit2D> Physics2DApi::nearestCast(Vector2 origin, Vector2 direction, double width,
                                                       const ShapeCastOptions& options) const {
-    auto hits = filterHits(
-        m_world->shapeCast(origin, direction, options.distance.value_or(kDefaultDistance), std::max(kMinimumExtent, width)),
-        options);
+    auto hits = filterHits(m_world->shapeCast(origin, direction, options.distance.value_or(kDefaultDistance),
+                                              std::max(kMinimumExtent, width)),
+                           options);
     if (hits.empty()) {
         return std::nullopt;
     }
@@ -141,9 +141,9 @@ std::vector<Collider2D> Physics2DApi::overlapBox(Vector2 centre, Vector2 size, c
 
 std::vector<Collider2D> Physics2DApi::overlapCapsule(Vector2 centre, Vector2 size,
                                                      const CapsuleQueryOptions& options) const {
-    return filterColliders(m_world->overlapCapsule(centre, size, options.rotation.value_or(0),
-                                                   options.direction.value_or("vertical")),
-                           options);
+    return filterColliders(
+        m_world->overlapCapsule(centre, size, options.rotation.value_or(0), options.direction.value_or("vertical")),
+        options);
 }
 
 } // namespace zantu

@@ -40,6 +40,7 @@ void PhysicsWorld::Impl::clear() {
     passPairs.clear();
     startedPairs.clear();
     entered.clear();
+    stayed.clear();
     exited.clear();
     ++generation;
 }
@@ -73,10 +74,11 @@ bool PhysicsWorld::Impl::passesOneWay(const PhysicsPart& platform, const Physics
         direction = platform.oneWayDirection;
     }
     direction = rotate(direction, platformBody->GetAngle());
-    const double along = dot(sub(toWorld(otherBody->GetWorldCenter()), toWorld(platformBody->GetWorldCenter())), direction);
-    const double moving = dot(sub(toStepVelocity(otherBody->GetLinearVelocity()),
-                                  toStepVelocity(platformBody->GetLinearVelocity())),
-                              direction);
+    const double along =
+        dot(sub(toWorld(otherBody->GetWorldCenter()), toWorld(platformBody->GetWorldCenter())), direction);
+    const double moving =
+        dot(sub(toStepVelocity(otherBody->GetLinearVelocity()), toStepVelocity(platformBody->GetLinearVelocity())),
+            direction);
     return along < -platform.oneWayTolerance || moving > 0.05 * platform.oneWayTolerance;
 }
 
@@ -89,8 +91,9 @@ PendingContact PhysicsWorld::Impl::capture(b2Contact* contact) const {
         b2WorldManifold worldManifold;
         contact->GetWorldManifold(&worldManifold);
         pending.normal = {worldManifold.normal.x, worldManifold.normal.y};
+        pending.pointCount = manifold->pointCount;
         for (int i = 0; i < manifold->pointCount; ++i) {
-            pending.points.push_back(toWorld(worldManifold.points[i]));
+            pending.points[static_cast<std::size_t>(i)] = toWorld(worldManifold.points[i]);
             pending.depth = std::max(pending.depth, -static_cast<double>(worldManifold.separations[i]) *
                                                         PhysicsWorld::kPixelsPerMeter);
         }
@@ -142,7 +145,7 @@ void PhysicsWorld::Impl::EndContact(b2Contact* contact) {
 // ---- Impl: event delivery and write-back ----
 
 void PhysicsWorld::Impl::deliver(const PendingContact& contact,
-                                 const std::function<void(const CollisionEvent&)>& callback) const {
+                                 const std::function<void(const CollisionEvent&)>& callback) {
     if (!callback) {
         return;
     }
@@ -150,27 +153,28 @@ void PhysicsWorld::Impl::deliver(const PendingContact& contact,
     const PhysicsPart& b = parts[contact.partB];
     const bool trigger = a.sensor || b.sensor;
     // The engine's normal points from A toward B; each receiver gets it pointing from the other toward itself.
-    const auto makeEvent = [&](const PhysicsPart& self, const PhysicsPart& other, Vector2 normal, Vector2 selfVelocity,
-                               Vector2 otherVelocity) {
-        CollisionEvent event;
-        event.entityId = self.entityId;
-        event.colliderId = self.colliderId;
-        event.otherEntityId = other.entityId;
-        event.otherColliderId = other.colliderId;
+    const auto fill = [&](const PhysicsPart& self, const PhysicsPart& other, Vector2 normal, Vector2 selfVelocity,
+                          Vector2 otherVelocity) -> const CollisionEvent& {
+        CollisionEvent& event = scratch;
+        event.entityId.assign(self.entityId);
+        event.colliderId.assign(self.colliderId);
+        event.otherEntityId.assign(other.entityId);
+        event.otherColliderId.assign(other.colliderId);
         event.isTrigger = trigger;
+        event.contacts.clear();
+        event.normal = trigger ? Vector2{} : normal;
         if (!trigger) {
-            event.normal = normal;
-            for (const Vector2& point : contact.points) {
-                event.contacts.push_back({point, normal, contact.depth});
+            for (int i = 0; i < contact.pointCount; ++i) {
+                event.contacts.push_back({contact.points[static_cast<std::size_t>(i)], normal, contact.depth});
             }
         }
         event.relativeVelocity = sub(selfVelocity, otherVelocity);
         return event;
     };
     const std::uint64_t startGeneration = generation;
-    callback(makeEvent(a, b, neg(contact.normal), contact.velocityA, contact.velocityB));
+    callback(fill(a, b, neg(contact.normal), contact.velocityA, contact.velocityB));
     if (generation == startGeneration) {
-        callback(makeEvent(b, a, contact.normal, contact.velocityB, contact.velocityA));
+        callback(fill(b, a, contact.normal, contact.velocityB, contact.velocityA));
     }
 }
 
@@ -238,40 +242,35 @@ void PhysicsWorld::step(LiveScene& scene, double milliseconds) {
     const double clamped = std::clamp(std::isfinite(milliseconds) ? milliseconds : 0.0, 0.0, kMaxStepMilliseconds);
     impl.startedPairs.clear();
     impl.entered.clear();
+    impl.stayed.clear();
     impl.exited.clear();
     impl.world->Step(static_cast<float>(clamped / 1000.0), kVelocityIterations, kPositionIterations);
 
     // Stay events are gathered before any callback runs, so callbacks cannot change which pairs get one.
-    std::vector<PendingContact> stayed;
     for (b2Contact* contact = impl.world->GetContactList(); contact; contact = contact->GetNext()) {
         const PhysicsPart* a = impl.partOf(contact->GetFixtureA());
         const PhysicsPart* b = impl.partOf(contact->GetFixtureB());
         if (!contact->IsTouching() || !a || !b || a->entityId == b->entityId) {
             continue;
         }
-        const std::uint64_t key = pairKey(impl.partIndex(contact->GetFixtureA()), impl.partIndex(contact->GetFixtureB()));
+        const std::uint64_t key =
+            pairKey(impl.partIndex(contact->GetFixtureA()), impl.partIndex(contact->GetFixtureB()));
         if (!impl.startedPairs.contains(key) && !impl.passPairs.contains(key)) {
-            stayed.push_back(impl.capture(contact));
+            impl.stayed.push_back(impl.capture(contact));
         }
     }
-    std::vector<PendingContact> entered = std::move(impl.entered);
-    std::vector<PendingContact> exited = std::move(impl.exited);
-    impl.entered.clear();
-    impl.exited.clear();
 
+    // A callback may rebuild or destroy the world (which clears these lists): delivery stops there.
     const std::uint64_t generation = impl.generation;
     const auto deliverAll = [&](const std::vector<PendingContact>& list,
                                 const std::function<void(const CollisionEvent&)>& callback) {
-        for (const PendingContact& contact : list) {
-            if (impl.generation != generation) {
-                return;
-            }
-            impl.deliver(contact, callback);
+        for (std::size_t i = 0; i < list.size() && impl.generation == generation; ++i) {
+            impl.deliver(list[i], callback);
         }
     };
-    deliverAll(entered, impl.callbacks.onCollisionEnter);
-    deliverAll(stayed, impl.callbacks.onCollisionStay);
-    deliverAll(exited, impl.callbacks.onCollisionExit);
+    deliverAll(impl.entered, impl.callbacks.onCollisionEnter);
+    deliverAll(impl.stayed, impl.callbacks.onCollisionStay);
+    deliverAll(impl.exited, impl.callbacks.onCollisionExit);
     if (impl.generation == generation && impl.world) {
         impl.synchronise(scene);
     }

@@ -58,8 +58,9 @@ struct RawColliderHit2D {
 };
 
 /// What the physics world calls while it steps. Callbacks run on the caller's thread inside `step`, after
-/// the simulation itself has advanced, so they may freely call back into the world (set velocities,
-/// teleport, query); they must not rebuild or destroy it.
+/// the simulation itself has advanced, so they may call back into the world (set velocities, teleport,
+/// query). A callback that rebuilds or destroys the world ends the delivery of that step's remaining events.
+/// The event passed is only valid during the call (its storage is reused): copy what you keep.
 struct PhysicsWorldCallbacks {
     std::function<void(const CollisionEvent&)> onCollisionEnter;
     std::function<void(const CollisionEvent&)> onCollisionStay;
@@ -129,7 +130,9 @@ public:
     /// Drops every body and the engine; the world is empty afterwards and callbacks are no longer called.
     void destroy();
 
-    /// How many world units make one metre inside the rigid-body engine.
+    /// How many world units make one metre inside the rigid-body engine. Box2D is tuned for objects of 0.1 to
+    /// 10 m and moves a body at most 2 m per step: at 50, sprites of 5 to 500 world units are in its range and
+    /// bodies may reach 6000 world units per second (100 per step). Only the adapter sees metres.
     static constexpr double kPixelsPerMeter = 50.0;
 
     /// The adapter's internal state, defined inside the physics sources only.

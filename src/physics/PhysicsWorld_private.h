@@ -8,6 +8,7 @@
 #include <box2d/b2_distance.h>
 #include <box2d/box2d.h>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -63,8 +64,9 @@ struct PendingContact {
     std::size_t partB = 0;
     /// The engine's manifold normal, from part A toward part B (unit, y down).
     Vector2 normal;
-    /// World points in world units.
-    std::vector<Vector2> points;
+    /// World points in world units (the first `pointCount`).
+    std::array<Vector2, b2_maxManifoldPoints> points{};
+    int pointCount = 0;
     /// Penetration depth in world units, positive while overlapping.
     double depth = 0;
     Vector2 velocityA;
@@ -83,8 +85,12 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
     std::unordered_set<std::uint64_t> passPairs;
     /// Pairs that started during the current step (they get no stay event on it).
     std::unordered_set<std::uint64_t> startedPairs;
+    // Notifications of the current step; kept between steps so their storage is reused.
     std::vector<PendingContact> entered;
+    std::vector<PendingContact> stayed;
     std::vector<PendingContact> exited;
+    /// The event handed to callbacks, refilled for each call so delivery does not allocate per event.
+    CollisionEvent scratch;
     /// Grows on every rebuild and destroy, so event delivery notices a world replaced under it.
     std::uint64_t generation = 0;
 
@@ -108,7 +114,7 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
     /// Whether one of the two orderings of a new pair is let through by a one-way collider.
     bool passesOneWay(const PhysicsPart& a, const PhysicsPart& b) const;
     PendingContact capture(b2Contact* contact) const;
-    void deliver(const PendingContact& contact, const std::function<void(const CollisionEvent&)>& callback) const;
+    void deliver(const PendingContact& contact, const std::function<void(const CollisionEvent&)>& callback);
     void synchronise(LiveScene& scene);
     PhysicsBody* findBody(std::string_view entityId);
 
@@ -131,13 +137,16 @@ inline b2Vec2 toMeters(Vector2 p) {
     return {static_cast<float>(p.x / PhysicsWorld::kPixelsPerMeter),
             static_cast<float>(p.y / PhysicsWorld::kPixelsPerMeter)};
 }
-inline float toMeters(double length) { return static_cast<float>(length / PhysicsWorld::kPixelsPerMeter); }
+inline float toMeters(double length) {
+    return static_cast<float>(length / PhysicsWorld::kPixelsPerMeter);
+}
 inline Vector2 toWorld(b2Vec2 p) {
     return {p.x * PhysicsWorld::kPixelsPerMeter, p.y * PhysicsWorld::kPixelsPerMeter};
 }
 /// Game velocity (world units per 1/60 s step) from metres per second.
 inline Vector2 toStepVelocity(b2Vec2 v) {
-    return {v.x * PhysicsWorld::kPixelsPerMeter / kStepsPerSecond, v.y * PhysicsWorld::kPixelsPerMeter / kStepsPerSecond};
+    return {v.x * PhysicsWorld::kPixelsPerMeter / kStepsPerSecond,
+            v.y * PhysicsWorld::kPixelsPerMeter / kStepsPerSecond};
 }
 inline b2Vec2 fromStepVelocity(Vector2 v) {
     return {static_cast<float>(v.x * kStepsPerSecond / PhysicsWorld::kPixelsPerMeter),

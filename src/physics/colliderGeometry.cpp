@@ -204,9 +204,8 @@ bool containsPoint(const Component& component, const EntityData& entity, Vector2
         return evenOdd(polygon->points, p);
     }
     if (const auto* composite = componentAs<CompositeCollider2DComponent>(&component)) {
-        return std::any_of(composite->shapes.begin(), composite->shapes.end(), [&](const CompositeColliderShape2D& s) {
-            return s.enabled && shapeContains(s, p);
-        });
+        return std::any_of(composite->shapes.begin(), composite->shapes.end(),
+                           [&](const CompositeColliderShape2D& s) { return s.enabled && shapeContains(s, p); });
     }
     if (const auto* tiles = componentAs<TilemapCollider2DComponent>(&component)) {
         const auto* tilemap = entity.component<TilemapComponent>();

@@ -135,8 +135,7 @@ void addTilemapRectangles(std::vector<PartShape>& out, const TilemapCollider2DCo
 }
 
 /// The parts of one collider in world space.
-std::vector<PartShape> colliderParts(const Component& component, const EntityData& entity,
-                                     const ColliderFrame& frame) {
+std::vector<PartShape> colliderParts(const Component& component, const EntityData& entity, const ColliderFrame& frame) {
     std::vector<PartShape> out;
     const Vector2 s = frame.scale;
     if (const auto* box = componentAs<BoxCollider2DComponent>(&component)) {
@@ -172,11 +171,13 @@ std::vector<PartShape> colliderParts(const Component& component, const EntityDat
     return out;
 }
 
-bool finite(Vector2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+bool finite(Vector2 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y);
+}
 
 /// The Box2D shape of a part relative to a body at `origin` with angle `bodyAngle`; false when unusable.
-bool makeShape(const PartShape& part, Vector2 origin, double bodyAngle, b2PolygonShape& polygon,
-               b2CircleShape& round, const b2Shape*& shape) {
+bool makeShape(const PartShape& part, Vector2 origin, double bodyAngle, b2PolygonShape& polygon, b2CircleShape& round,
+               const b2Shape*& shape) {
     const auto toBody = [&](Vector2 world) { return toMeters(rotate(sub(world, origin), -bodyAngle)); };
     switch (part.kind) {
     case PartShape::Kind::Rectangle: {
@@ -244,9 +245,8 @@ bool makeBox2DPolygon(const std::vector<b2Vec2>& input, b2PolygonShape& shape) {
     const float weld = 0.5f * b2_linearSlop;
     std::vector<b2Vec2> points;
     for (const b2Vec2& p : input) {
-        const bool unique = std::none_of(points.begin(), points.end(), [&](const b2Vec2& q) {
-            return b2DistanceSquared(p, q) < weld * weld;
-        });
+        const bool unique = std::none_of(points.begin(), points.end(),
+                                         [&](const b2Vec2& q) { return b2DistanceSquared(p, q) < weld * weld; });
         if (unique) {
             points.push_back(p);
         }
@@ -254,9 +254,8 @@ bool makeBox2DPolygon(const std::vector<b2Vec2>& input, b2PolygonShape& shape) {
     if (points.size() < 3) {
         return false;
     }
-    std::sort(points.begin(), points.end(), [](const b2Vec2& a, const b2Vec2& b) {
-        return a.x < b.x || (a.x == b.x && a.y < b.y);
-    });
+    std::sort(points.begin(), points.end(),
+              [](const b2Vec2& a, const b2Vec2& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
     // Monotone chain hull.
     std::vector<b2Vec2> hull(2 * points.size());
     std::size_t k = 0;

@@ -255,7 +255,9 @@ std::vector<RawColliderHit2D> overlapShapes(const PhysicsWorld::Impl& impl, cons
     return result;
 }
 
-bool finitePoint(Vector2 p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+bool finitePoint(Vector2 p) {
+    return std::isfinite(p.x) && std::isfinite(p.y);
+}
 
 } // namespace
 

@@ -13,8 +13,8 @@ std::vector<const TilemapLayer*> tilemapCollisionLayers(const TilemapComponent& 
         if (!layer.enabled) {
             continue;
         }
-        const bool chosen = listed.empty() ? layer.collision
-                                           : std::find(listed.begin(), listed.end(), layer.id) != listed.end();
+        const bool chosen =
+            listed.empty() ? layer.collision : std::find(listed.begin(), listed.end(), layer.id) != listed.end();
         if (chosen) {
             layers.push_back(&layer);
         }

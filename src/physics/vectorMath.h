@@ -10,15 +10,33 @@ namespace zantu::physics_math {
 
 inline constexpr double kRadiansPerDegree = std::numbers::pi / 180.0;
 
-inline Vector2 add(Vector2 a, Vector2 b) { return {a.x + b.x, a.y + b.y}; }
-inline Vector2 sub(Vector2 a, Vector2 b) { return {a.x - b.x, a.y - b.y}; }
-inline Vector2 scale(Vector2 a, double s) { return {a.x * s, a.y * s}; }
-inline Vector2 mul(Vector2 a, Vector2 b) { return {a.x * b.x, a.y * b.y}; }
-inline Vector2 neg(Vector2 a) { return {-a.x, -a.y}; }
-inline double dot(Vector2 a, Vector2 b) { return a.x * b.x + a.y * b.y; }
-inline double cross(Vector2 a, Vector2 b) { return a.x * b.y - a.y * b.x; }
-inline double length(Vector2 a) { return std::hypot(a.x, a.y); }
-inline double distance(Vector2 a, Vector2 b) { return length(sub(a, b)); }
+inline Vector2 add(Vector2 a, Vector2 b) {
+    return {a.x + b.x, a.y + b.y};
+}
+inline Vector2 sub(Vector2 a, Vector2 b) {
+    return {a.x - b.x, a.y - b.y};
+}
+inline Vector2 scale(Vector2 a, double s) {
+    return {a.x * s, a.y * s};
+}
+inline Vector2 mul(Vector2 a, Vector2 b) {
+    return {a.x * b.x, a.y * b.y};
+}
+inline Vector2 neg(Vector2 a) {
+    return {-a.x, -a.y};
+}
+inline double dot(Vector2 a, Vector2 b) {
+    return a.x * b.x + a.y * b.y;
+}
+inline double cross(Vector2 a, Vector2 b) {
+    return a.x * b.y - a.y * b.x;
+}
+inline double length(Vector2 a) {
+    return std::hypot(a.x, a.y);
+}
+inline double distance(Vector2 a, Vector2 b) {
+    return length(sub(a, b));
+}
 
 /// Rotates clockwise on screen (y down) by an angle in radians.
 inline Vector2 rotate(Vector2 p, double radians) {

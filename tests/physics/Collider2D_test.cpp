@@ -106,9 +106,9 @@ TEST(Collider2DView, SettersChangeTheLiveRecordAndReportIt) {
     auto e = entity("e", {0, 0}, {collider}, "Player");
     LiveScene live(scene({e}));
     int changes = 0;
-    Collider2D view(live, "e", collider->id, [&] { ++changes; }, [&](std::string_view id) {
-        return id == "mat" ? material->physicsMaterial : std::nullopt;
-    });
+    Collider2D view(
+        live, "e", collider->id, [&] { ++changes; },
+        [&](std::string_view id) { return id == "mat" ? material->physicsMaterial : std::nullopt; });
     view.setName("   ");
     EXPECT_EQ(view.name(), "BoxCollider2D");
     view.setName("  Feet ");
@@ -154,8 +154,7 @@ struct Api {
 
 /// Along the x axis: a trigger at 50, a "Player" box at 100, an "Enemy" box at 200.
 SceneData lineUp() {
-    return scene({entity("sensor", {50, 0}, {trigger({10, 10})}),
-                  entity("player", {100, 0}, {box({10, 10})}, "Player"),
+    return scene({entity("sensor", {50, 0}, {trigger({10, 10})}), entity("player", {100, 0}, {box({10, 10})}, "Player"),
                   entity("enemy", {200, 0}, {box({10, 10})}, "Enemy")});
 }
 

@@ -28,9 +28,15 @@ struct World {
         CollisionEvent event;
     };
     PhysicsWorldCallbacks callbacks() {
-        return {[this](const CollisionEvent& e) { log.push_back({"enter", e}); },
-                [this](const CollisionEvent& e) { log.push_back({"stay", e}); },
-                [this](const CollisionEvent& e) { log.push_back({"exit", e}); }};
+        return {[this](const CollisionEvent& e) {
+                    log.push_back({"enter", e});
+                },
+                [this](const CollisionEvent& e) {
+                    log.push_back({"stay", e});
+                },
+                [this](const CollisionEvent& e) {
+                    log.push_back({"exit", e});
+                }};
     }
     void steps(int n) {
         for (int i = 0; i < n; ++i) {
@@ -82,8 +88,8 @@ TEST(PhysicsWorldGravity, GravityScaleScalesTheFallAndZeroFloats) {
 }
 
 TEST(PhysicsWorldBodies, VelocityIsInWorldUnitsPerStep) {
-    World w(scene({entity("mover", {0, 0}, {body("dynamic", 0), box({10, 10})}),
-                   entity("wall", {0, 100}, {box({10, 10})})}));
+    World w(scene(
+        {entity("mover", {0, 0}, {body("dynamic", 0), box({10, 10})}), entity("wall", {0, 100}, {box({10, 10})})}));
     w.physics.setVelocity("mover", {5, 0});
     w.physics.setVelocity("wall", {5, 0});
     EXPECT_NEAR(w.physics.getVelocity("mover").x, 5, 1e-4);
@@ -134,13 +140,53 @@ TEST(PhysicsWorldBodies, WhichEntitiesGetBodies) {
     EXPECT_TRUE(w.physics.hasBody("plainStatic"));
 }
 
+// ---- Materials and body types ----
+
+TEST(PhysicsWorldMaterials, ContactsTakeTheHigherRestitution) {
+    auto bouncy = std::make_shared<AssetData>();
+    bouncy->id = "bouncy";
+    bouncy->type = "physics-material";
+    bouncy->physicsMaterial = PhysicsMaterial2D{};
+    bouncy->physicsMaterial->bounciness = 0.9;
+    const auto run = [&](bool bouncyFloor) {
+        auto floor = box({400, 20});
+        if (bouncyFloor) {
+            floor->materialId = "bouncy";
+        }
+        World w(scene({entity("ball", {0, 0}, {body(), box({20, 20})}), entity("floor", {0, 100}, {floor})}), {},
+                {bouncy});
+        double highestAfterLanding = 1e9;
+        bool landed = false;
+        for (int i = 0; i < 120; ++i) {
+            w.steps(1);
+            landed = landed || !w.log.empty();
+            if (landed) {
+                highestAfterLanding = std::min(highestAfterLanding, w.position("ball").y);
+            }
+        }
+        return highestAfterLanding;
+    };
+    // The ball itself has restitution 0; a bouncy floor still sends it well back up.
+    EXPECT_LT(run(true), 40);
+    EXPECT_GT(run(false), 75);
+}
+
+TEST(PhysicsWorldMaterials, KinematicBodiesArePushedByContacts) {
+    World w(scene({entity("pusher", {0, 0}, {body("dynamic", 0), box({20, 20})}),
+                   entity("kinematic", {40, 0}, {body("kinematic"), box({20, 20})})}));
+    w.physics.setVelocity("pusher", {4, 0});
+    w.steps(20);
+    EXPECT_GT(w.position("kinematic").x, 45);
+    EXPECT_DOUBLE_EQ(w.position("kinematic").y, 0);
+}
+
 // ---- Contacts ----
 
 /// A 20 x 20 box dropped onto a wide static floor whose top is 30 units below it.
 SceneData dropScene(bool floorIsTrigger = false) {
     auto floor = floorIsTrigger ? trigger({400, 20}, "floorCollider") : box({400, 20}, {}, "floorCollider");
-    return scene({entity("faller", {0, 0}, {body(), box({20, 20}, {}, "fallerCollider")}),
-                  entity("floor", {0, 50}, {floor})});
+    return scene(
+        {entity("faller", {0, 0}, {body(), box({20, 20}, {}, "fallerCollider")}), entity("floor", {0, 50}, {floor})});
 }
 
 TEST(PhysicsWorldContacts, EnterThenStayThenExitWithNormalsTowardTheReceiver) {
@@ -252,7 +298,8 @@ TEST(PhysicsWorldCompound, TwoCollidersMakeOneBodyAndReportPerCollider) {
 }
 
 TEST(PhysicsWorldCompound, OverlapPointInsideOneColliderReportsBoth) {
-    World w(scene({entity("pair", {0, 0}, {body(), box({20, 20}, {-40, 0}, "left"), box({20, 20}, {40, 0}, "right")})}));
+    World w(
+        scene({entity("pair", {0, 0}, {body(), box({20, 20}, {-40, 0}, "left"), box({20, 20}, {40, 0}, "right")})}));
     auto hits = w.physics.overlapPoint({-40, 0});
     std::sort(hits.begin(), hits.end(), [](const auto& a, const auto& b) { return a.colliderId < b.colliderId; });
     EXPECT_EQ(hits, (std::vector<RawColliderHit2D>{{"pair", "left"}, {"pair", "right"}}));

@@ -40,7 +40,8 @@ std::vector<std::string> entitiesOf(const std::vector<RawColliderHit2D>& hits) {
 
 /// Three 20-wide static boxes on the x axis, centred at 100, 200 and 300.
 SceneData row() {
-    return scene({entity("far", {300, 0}, {box({20, 20}, {}, "c3")}), entity("near", {100, 0}, {box({20, 20}, {}, "c1")}),
+    return scene({entity("far", {300, 0}, {box({20, 20}, {}, "c3")}),
+                  entity("near", {100, 0}, {box({20, 20}, {}, "c1")}),
                   entity("middle", {200, 0}, {box({20, 20}, {}, "c2")})});
 }
 
@@ -153,7 +154,10 @@ INSTANTIATE_TEST_SUITE_P(
     Colliders, ColliderShapes,
     testing::Values(
         // A vertical capsule 10 x 40: a 10 x 30 box between circles of radius 5 centred at y = +-15.
-        ShapeCase{"CapsuleVertical", createCapsuleCollider2D({10, 40}), {1, 1}, {{0, 19}, {4.5, 14}, {0, -19}},
+        ShapeCase{"CapsuleVertical",
+                  createCapsuleCollider2D({10, 40}),
+                  {1, 1},
+                  {{0, 19}, {4.5, 14}, {0, -19}},
                   {{4.5, 19}, {0, 21}, {6, 0}}},
         // A square capsule is one circle of radius 20: its box corners are outside.
         ShapeCase{"CapsuleSquare", createCapsuleCollider2D({40, 40}), {1, 1}, {{0, 19}, {13, 13}}, {{16, 16}}},
@@ -223,22 +227,20 @@ TEST_P(LayerMatrix, DecidesWhetherBodiesMeet) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Layers, LayerMatrix,
-                         testing::Values(LayerCase{"NoEntries", {}, true},
-                                         LayerCase{"AToBDenied", {{"A", {{"B", false}}}}, false},
-                                         LayerCase{"BToADenied", {{"B", {{"A", false}}}}, false},
-                                         LayerCase{"OtherPairDenied", {{"A", {{"Default", false}}}}, true},
-                                         // Each side reads its own row first: B's denial still stops the pair.
-                                         LayerCase{"OneSideAllowsOtherDenies",
-                                                   {{"A", {{"B", true}}}, {"B", {{"A", false}}}},
-                                                   false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Layers, LayerMatrix,
+    testing::Values(LayerCase{"NoEntries", {}, true}, LayerCase{"AToBDenied", {{"A", {{"B", false}}}}, false},
+                    LayerCase{"BToADenied", {{"B", {{"A", false}}}}, false},
+                    LayerCase{"OtherPairDenied", {{"A", {{"Default", false}}}}, true},
+                    // Each side reads its own row first: B's denial still stops the pair.
+                    LayerCase{"OneSideAllowsOtherDenies", {{"A", {{"B", true}}}, {"B", {{"A", false}}}}, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Teleport ----
 
 TEST(PhysicsWorldTeleport, MovesOnlyMovableBodiesAndKeepsVelocity) {
-    Built w(scene({entity("mover", {0, 0}, {body("dynamic", 0), box({10, 10})}), entity("wall", {50, 0}, {box({10, 10})}),
-                   entity("decor", {0, 0}, {})}));
+    Built w(scene({entity("mover", {0, 0}, {body("dynamic", 0), box({10, 10})}),
+                   entity("wall", {50, 0}, {box({10, 10})}), entity("decor", {0, 0}, {})}));
     EXPECT_FALSE(w.physics.teleport("wall", {500, 500}));
     EXPECT_FALSE(w.physics.teleport("decor", {500, 500}));
     EXPECT_FALSE(w.physics.teleport("missing", {500, 500}));

@@ -48,17 +48,16 @@ TEST_P(MergeRectangles, CoverSolidCellsOnce) {
 
 INSTANTIATE_TEST_SUITE_P(
     Tilemaps, MergeRectangles,
-    testing::Values(
-        MergeCase{"BlockMerged", {"###.", "###."}, true, {{0, 0, 3, 2}}},
-        MergeCase{"BlockUnmerged",
-                  {"###", "###"},
-                  false,
-                  {{0, 0, 1, 1}, {1, 0, 1, 1}, {2, 0, 1, 1}, {0, 1, 1, 1}, {1, 1, 1, 1}, {2, 1, 1, 1}}},
-        MergeCase{"LShape", {"##", "#."}, true, {{0, 0, 2, 1}, {0, 1, 1, 1}}},
-        // Growing down stops at a row that is only partly solid; the rest is taken widest-first.
-        MergeCase{"Staircase", {"#..", "##.", "###"}, true, {{0, 0, 1, 3}, {1, 1, 1, 2}, {2, 2, 1, 1}}},
-        MergeCase{"RowsOfDifferentWidth", {"###", "##."}, true, {{0, 0, 3, 1}, {0, 1, 2, 1}}},
-        MergeCase{"Empty", {"...", "..."}, true, {}}),
+    testing::Values(MergeCase{"BlockMerged", {"###.", "###."}, true, {{0, 0, 3, 2}}},
+                    MergeCase{"BlockUnmerged",
+                              {"###", "###"},
+                              false,
+                              {{0, 0, 1, 1}, {1, 0, 1, 1}, {2, 0, 1, 1}, {0, 1, 1, 1}, {1, 1, 1, 1}, {2, 1, 1, 1}}},
+                    MergeCase{"LShape", {"##", "#."}, true, {{0, 0, 2, 1}, {0, 1, 1, 1}}},
+                    // Growing down stops at a row that is only partly solid; the rest is taken widest-first.
+                    MergeCase{"Staircase", {"#..", "##.", "###"}, true, {{0, 0, 1, 3}, {1, 1, 1, 2}, {2, 2, 1, 1}}},
+                    MergeCase{"RowsOfDifferentWidth", {"###", "##."}, true, {{0, 0, 3, 1}, {0, 1, 2, 1}}},
+                    MergeCase{"Empty", {"...", "..."}, true, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TilemapCollisionLayers, ChoiceFollowsListOrCollisionFlag) {
