@@ -42,6 +42,7 @@ void PhysicsWorld::Impl::clear() {
     entered.clear();
     stayed.clear();
     exited.clear();
+    fixtureBounds.reset();
     ++generation;
 }
 
@@ -245,6 +246,7 @@ void PhysicsWorld::step(LiveScene& scene, double milliseconds) {
     impl.stayed.clear();
     impl.exited.clear();
     impl.world->Step(static_cast<float>(clamped / 1000.0), kVelocityIterations, kPositionIterations);
+    impl.fixtureBounds.reset();
 
     // Stay events are gathered before any callback runs, so callbacks cannot change which pairs get one.
     for (b2Contact* contact = impl.world->GetContactList(); contact; contact = contact->GetNext()) {
@@ -298,6 +300,7 @@ bool PhysicsWorld::teleport(std::string_view entityId, Vector2 worldPosition) {
     }
     record->body->SetTransform(toMeters(worldPosition), record->body->GetAngle());
     record->body->SetAwake(true);
+    m_impl->fixtureBounds.reset();
     record->placedPosition = record->body->GetPosition();
     record->exactPosition = worldPosition;
     return true;

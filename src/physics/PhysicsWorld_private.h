@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -89,6 +90,8 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
     std::vector<PendingContact> entered;
     std::vector<PendingContact> stayed;
     std::vector<PendingContact> exited;
+    /// The box holding every fixture (metres), computed by the first cast after anything moved.
+    mutable std::optional<b2AABB> fixtureBounds;
     /// The event handed to callbacks, refilled for each call so delivery does not allocate per event.
     CollisionEvent scratch;
     /// Grows on every rebuild and destroy, so event delivery notices a world replaced under it.

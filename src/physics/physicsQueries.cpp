@@ -44,7 +44,7 @@ struct RayCollector final : b2RayCastCallback {
 };
 
 /// The world-space box holding every fixture, in metres; empty (lower > upper) without fixtures.
-b2AABB fixtureBounds(const b2World& world) {
+b2AABB boundsOfFixtures(const b2World& world) {
     b2AABB bounds;
     bounds.lowerBound = {std::numeric_limits<float>::max(), std::numeric_limits<float>::max()};
     bounds.upperBound = {-std::numeric_limits<float>::max(), -std::numeric_limits<float>::max()};
@@ -60,8 +60,11 @@ b2AABB fixtureBounds(const b2World& world) {
 
 /// How far a cast from origin can reach anything at all (world units), so that a huge cast distance does not
 /// cost float precision in metres.
-double reachOf(const b2World& world, Vector2 origin) {
-    const b2AABB bounds = fixtureBounds(world);
+double reachOf(const PhysicsWorld::Impl& impl, Vector2 origin) {
+    if (!impl.fixtureBounds) {
+        impl.fixtureBounds = boundsOfFixtures(*impl.world);
+    }
+    const b2AABB& bounds = *impl.fixtureBounds;
     if (bounds.lowerBound.x > bounds.upperBound.x) {
         return 0;
     }
@@ -116,7 +119,7 @@ std::vector<RawRaycastHit2D> PhysicsWorld::shapeCast(Vector2 origin, Vector2 dir
         !std::isfinite(unit.x) || !std::isfinite(unit.y)) {
         return {};
     }
-    const double reach = std::min(distance, reachOf(*impl.world, origin));
+    const double reach = std::min(distance, reachOf(impl, origin));
     if (!(reach > 0)) {
         return {};
     }
