@@ -1,6 +1,7 @@
 // One headless frame of the game loop on a 10,000-entity scene: a resting scene (the live scene is drawn
 // as it is) against one where a share of the bodies move every step (those are blended into shallow
-// copies). The systems other than physics do nothing, so this measures the loop's own cost.
+// copies), with the runtime's own input and animation systems, and the loop alone as a baseline. Physics
+// is a stand-in, so the figures are the loop's cost rather than the simulation's.
 
 #include "engine/live/LiveScene.h"
 #include "runtime/core/GameRuntime.h"
@@ -74,7 +75,7 @@ private:
     bool m_moving;
 };
 
-void runFrames(benchmark::State& state, bool moving) {
+void runFrames(benchmark::State& state, bool moving, bool ownSystems = true) {
     const ProjectData project = bigProject();
     double clock = 0;
     std::size_t drawn = 0;
@@ -83,6 +84,10 @@ void runFrames(benchmark::State& state, bool moving) {
     GameRuntimeOptions options;
     options.clock = [&clock] { return clock; };
     options.systems.physics = [moving](const PhysicsSetup&) { return std::make_unique<BenchPhysics>(moving); };
+    if (!ownSystems) {
+        options.systems.input = [](const InputConfiguration&) { return makeNullInput(); };
+        options.systems.animations = [](const SceneSystemSetup&) { return makeNullAnimations(); };
+    }
     GameRuntime runtime(project, "scene_big", std::move(callbacks), std::move(options));
     runtime.start();
     for (auto _ : state) {
@@ -95,9 +100,12 @@ void runFrames(benchmark::State& state, bool moving) {
 
 void BM_FrameRestingScene(benchmark::State& state) { runFrames(state, false); }
 void BM_FrameMovingBodies(benchmark::State& state) { runFrames(state, true); }
+/// The loop alone, without input polling and animator synchronisation: the baseline of the two above.
+void BM_FrameLoopOnly(benchmark::State& state) { runFrames(state, false, false); }
 
 BENCHMARK(BM_FrameRestingScene)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameMovingBodies)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameLoopOnly)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
