@@ -1,6 +1,7 @@
 #include "cli/Cli.h"
 
 #include "cli/Editor.h"
+#include "cli/ProjectCommands.h"
 
 #include <cstdio>
 #include <iostream>
@@ -32,7 +33,14 @@ void printHelp(std::ostream& out) {
 } // namespace
 
 const std::vector<Subcommand>& subcommands() {
-    static const std::vector<Subcommand> all = {};
+    static const std::vector<Subcommand> all = {
+        {"check", "check FILE", "check that a project file opens; print a summary or the first error",
+         [](std::span<const std::string> args) { return runCheck(args, std::cout, std::cerr); }},
+        {"normalize", "normalize FILE", "print a project file as the editor holds it after opening",
+         [](std::span<const std::string> args) { return runNormalize(args, std::cout, std::cerr); }},
+        {"new", "new TEMPLATE PATH", "create a project (empty, platformer, topdown) at PATH",
+         [](std::span<const std::string> args) { return runNew(args, std::cout, std::cerr); }},
+    };
     return all;
 }
 

@@ -1,0 +1,109 @@
+#include "cli/ProjectCommands.h"
+
+#include "engine/project/ProjectStorage.h"
+#include "engine/project/createProject.h"
+#include "lib/commands/HostEvents.h"
+#include "lib/core/DesktopState.h"
+#include "lib/files/ProjectFileService.h"
+
+#include <filesystem>
+#include <numeric>
+
+namespace zantu::cli {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+/// The project file service on its own: no windows, no recent list, nothing remembered.
+struct FileService {
+    host::DesktopState state;
+    host::HostEvents events;
+    host::ProjectFileService service{state, events, host::HostPaths{}};
+};
+
+/// Reads and loads a project file as the editor does when it opens one.
+ProjectPtr openProject(const std::string& path) {
+    FileService files;
+    return ProjectStorage::parseDocument(files.service.readProjectFile(fs::absolute(path)));
+}
+
+bool expectArguments(std::span<const std::string> args, std::size_t count, const char* usage, std::ostream& err) {
+    if (args.size() == count) {
+        return true;
+    }
+    err << "Usage: zantu " << usage << '\n';
+    return false;
+}
+
+} // namespace
+
+int runCheck(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
+    if (!expectArguments(args, 1, "check FILE", err)) {
+        return 2;
+    }
+    try {
+        const ProjectPtr project = openProject(args[0]);
+        const std::size_t entities =
+            std::accumulate(project->scenes.begin(), project->scenes.end(), std::size_t{0},
+                            [](std::size_t sum, const ScenePtr& scene) { return sum + scene->entities.size(); });
+        const auto count = [](std::size_t n, const char* one, const char* many) {
+            return std::to_string(n) + " " + (n == 1 ? one : many);
+        };
+        out << "ok\n"
+            << project->name << ": " << count(project->scenes.size(), "scene", "scenes") << ", "
+            << count(entities, "entity", "entities") << ", " << count(project->assets.size(), "asset", "assets")
+            << '\n';
+        return 0;
+    } catch (const std::exception& error) {
+        err << error.what() << '\n';
+        return 1;
+    }
+}
+
+int runNormalize(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
+    if (!expectArguments(args, 1, "normalize FILE", err)) {
+        return 2;
+    }
+    try {
+        out << writeJson(writeProject(*openProject(args[0])));
+        return 0;
+    } catch (const std::exception& error) {
+        err << error.what() << '\n';
+        return 1;
+    }
+}
+
+int runNew(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
+    if (!expectArguments(args, 2, "new TEMPLATE PATH", err)) {
+        return 2;
+    }
+    const std::string& templateId = args[0];
+    const bool known = std::any_of(PROJECT_TEMPLATES.begin(), PROJECT_TEMPLATES.end(),
+                                   [&](const ProjectTemplateDefinition& entry) { return entry.id == templateId; });
+    if (!known) {
+        err << "Unknown template " << templateId << ". Choose one of: empty, platformer, topdown.\n";
+        return 2;
+    }
+    try {
+        fs::path path = fs::absolute(args[1]);
+        if (!path.has_extension()) {
+            path += ".zantu";
+        }
+        if (fs::exists(path)) {
+            // Creating a project never replaces someone's work.
+            err << "A file already exists at " << path.string() << '\n';
+            return 1;
+        }
+        fs::create_directories(path.parent_path());
+        FileService files;
+        const Json saved = files.service.save(path.string(), writeProject(*createProjectFromTemplate(templateId)));
+        out << "Created " << saved.value("path", path.string()) << '\n';
+        return 0;
+    } catch (const std::exception& error) {
+        err << error.what() << '\n';
+        return 1;
+    }
+}
+
+} // namespace zantu::cli

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <ostream>
+#include <span>
+#include <string>
+
+namespace zantu::cli {
+
+/// `zantu check FILE`: opens a project file the way the editor does (read, file check, asset hydration,
+/// then loading with its repairs and checks). Prints `ok` and a summary line, or the first error as the
+/// editor words it on `err`. Returns the exit status.
+int runCheck(std::span<const std::string> args, std::ostream& out, std::ostream& err);
+
+/// `zantu normalize FILE`: prints the document as the editor holds it after opening the file.
+int runNormalize(std::span<const std::string> args, std::ostream& out, std::ostream& err);
+
+/// `zantu new TEMPLATE PATH`: writes a new project made from a template (`empty`, `platformer`,
+/// `topdown`) to PATH (`.zantu` is added when PATH has no extension) with the project file service.
+int runNew(std::span<const std::string> args, std::ostream& out, std::ostream& err);
+
+} // namespace zantu::cli
