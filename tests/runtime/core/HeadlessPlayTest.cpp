@@ -43,6 +43,27 @@ TEST(HeadlessPlay, RunsTheRequestedFramesAtSixtyHertz) {
                 ElementsAre("info Scene Main Scene loaded", "info Play Mode stopped. Editor scene restored"));
 }
 
+TEST(HeadlessPlay, RealPhysicsPlaysTheSameWayEveryTime) {
+    auto floor = makeEntity("floor", "Floor", {0, 200}, std::nullopt,
+                            {createRigidbody2D("static"), createBoxCollider2D({400, 20})});
+    auto first = makeEntity("first", "First", {0, 0}, std::nullopt, {createRigidbody2D(), createBoxCollider2D()});
+    auto second = makeEntity("second", "Second", {20, -80}, std::nullopt, {createRigidbody2D(), createCircleCollider2D()});
+    const ProjectData project = makeProject({makeScene("scene_main", "Main Scene", {floor, first, second})});
+    HeadlessPlayOptions options;
+    options.frames = 90;
+    Collected log;
+    const ScenePtr a = playHeadless(project, options, log.sink());
+    const ScenePtr b = playHeadless(project, options, log.sink());
+    for (const char* id : {"first", "second"}) {
+        const auto* ta = a->findEntity(id)->transform();
+        const auto* tb = b->findEntity(id)->transform();
+        EXPECT_EQ(ta->position, tb->position) << id;
+        EXPECT_EQ(ta->rotation, tb->rotation) << id;
+        EXPECT_GT(ta->position.y, project.scenes[0]->findEntity(id)->transform()->position.y) << id << " fell";
+        EXPECT_LT(ta->position.y, 200) << id << " rests on the floor";
+    }
+}
+
 TEST(HeadlessPlay, StartsOnTheGivenSceneOrRefusesAnUnknownOne) {
     Collected log;
     HeadlessPlayOptions options;
