@@ -98,10 +98,16 @@ void runFrames(benchmark::State& state, bool moving, bool ownSystems = true) {
     state.SetItemsProcessed(state.iterations() * kEntities);
 }
 
-void BM_FrameRestingScene(benchmark::State& state) { runFrames(state, false); }
-void BM_FrameMovingBodies(benchmark::State& state) { runFrames(state, true); }
+void BM_FrameRestingScene(benchmark::State& state) {
+    runFrames(state, false);
+}
+void BM_FrameMovingBodies(benchmark::State& state) {
+    runFrames(state, true);
+}
 /// The loop alone, without input polling and animator synchronisation: the baseline of the two above.
-void BM_FrameLoopOnly(benchmark::State& state) { runFrames(state, false, false); }
+void BM_FrameLoopOnly(benchmark::State& state) {
+    runFrames(state, false, false);
+}
 
 BENCHMARK(BM_FrameRestingScene)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameMovingBodies)->Unit(benchmark::kMicrosecond);

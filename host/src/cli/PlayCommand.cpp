@@ -15,8 +15,7 @@ namespace zantu::cli {
 
 namespace {
 
-constexpr std::string_view kUsage =
-    "Usage: zantu play --headless FILE [--frames N] [--scene ID] [--dump OUT.json]";
+constexpr std::string_view kUsage = "Usage: zantu play --headless FILE [--frames N] [--scene ID] [--dump OUT.json]";
 
 struct PlayArguments {
     std::string file;
@@ -107,6 +106,8 @@ int runPlayCommand(const std::vector<std::string>& args, std::ostream& out, std:
     }
 }
 
-int runPlayCommand(const std::vector<std::string>& args) { return runPlayCommand(args, std::cout, std::cerr); }
+int runPlayCommand(const std::vector<std::string>& args) {
+    return runPlayCommand(args, std::cout, std::cerr);
+}
 
 } // namespace zantu::cli

@@ -6,11 +6,17 @@ namespace zantu::runtime {
 
 Game::Game(GameOptions options) : m_options(std::move(options)) {}
 
-Game::~Game() { stop(); }
+Game::~Game() {
+    stop();
+}
 
-void Game::loadProject(const ProjectData& project) { m_project = std::make_shared<const ProjectData>(project); }
+void Game::loadProject(const ProjectData& project) {
+    m_project = std::make_shared<const ProjectData>(project);
+}
 
-void Game::loadProject(std::string_view jsonText) { m_project = readProject(parseJson(jsonText)); }
+void Game::loadProject(std::string_view jsonText) {
+    m_project = readProject(parseJson(jsonText));
+}
 
 void Game::loadScene(const std::string& nameOrId) {
     if (m_runtime && m_runtime->running()) {

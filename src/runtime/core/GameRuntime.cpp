@@ -30,8 +30,7 @@ const SceneData* findSceneByIdOrName(const ProjectData& project, const std::stri
 }
 
 /// The system made by the host's maker, else by the runtime's own.
-template <class Maker, class Own, class... Args>
-auto make(const Maker& maker, Own own, const Args&... args) {
+template <class Maker, class Own, class... Args> auto make(const Maker& maker, Own own, const Args&... args) {
     using Made = decltype(own(args...));
     if (maker) {
         if (Made made = maker(args...)) {
@@ -76,8 +75,7 @@ void GameRuntime::log(RuntimeLogLevel level, const std::string& message) {
     }
 }
 
-template <class F>
-void GameRuntime::guarded(F&& step) {
+template <class F> void GameRuntime::guarded(F&& step) {
     // Steps outside the scripts' own guard (focus navigation reaching a UI listener, a dialogue box whose
     // text entity lost its TextRenderer) must not end the frame loop.
     try {
@@ -87,7 +85,9 @@ void GameRuntime::guarded(F&& step) {
     }
 }
 
-const SceneData& GameRuntime::getScene() const { return m_scene->data(); }
+const SceneData& GameRuntime::getScene() const {
+    return m_scene->data();
+}
 
 RuntimeEntity GameRuntime::entity(const std::string& entityId, std::optional<std::string> ownerId) {
     return RuntimeEntity(m_scene, entityId, m_hooks, std::move(ownerId));
@@ -110,7 +110,9 @@ void GameRuntime::start(InputTarget* target) {
     m_frameRequested = true;
 }
 
-void GameRuntime::setTouchControlsPreview(bool visible) { m_input->setTouchControlsPreview(visible); }
+void GameRuntime::setTouchControlsPreview(bool visible) {
+    m_input->setTouchControlsPreview(visible);
+}
 
 void GameRuntime::pause() {
     m_paused = true;
@@ -142,9 +144,13 @@ void GameRuntime::stop() {
     log(RuntimeLogLevel::Info, "Play Mode stopped. Editor scene restored");
 }
 
-void GameRuntime::loadScene(std::string nameOrId) { m_pendingScene = std::move(nameOrId); }
+void GameRuntime::loadScene(std::string nameOrId) {
+    m_pendingScene = std::move(nameOrId);
+}
 
-void GameRuntime::reloadScene() { m_pendingScene = m_scene->id(); }
+void GameRuntime::reloadScene() {
+    m_pendingScene = m_scene->id();
+}
 
 void GameRuntime::dispatchUIEvent(const std::string& entityId, const std::string& type) {
     if (!m_running) {
@@ -226,8 +232,12 @@ void GameRuntime::initialiseScene() {
     // Views made during this scene share one set of hooks into the runtime.
     auto hooks = std::make_shared<RuntimeEntityHooks>();
     hooks->onStructureChanged = [this] { markStructureChanged(); };
-    hooks->teleport = [this](const std::string& id, zantu::Vector2 position) { return m_physics->teleport(id, position); };
-    hooks->setVelocity = [this](const std::string& id, zantu::Vector2 velocity) { m_physics->setVelocity(id, velocity); };
+    hooks->teleport = [this](const std::string& id, zantu::Vector2 position) {
+        return m_physics->teleport(id, position);
+    };
+    hooks->setVelocity = [this](const std::string& id, zantu::Vector2 velocity) {
+        m_physics->setVelocity(id, velocity);
+    };
     hooks->getVelocity = [this](const std::string& id) -> zantu::Vector2 { return m_physics->getVelocity(id); };
     hooks->playAudio = [this](const std::string& id) { m_audio->play(id); };
     hooks->playAnimation = [this](const std::string& id, const std::string& clip) { m_animations->play(id, clip); };
@@ -261,29 +271,33 @@ void GameRuntime::initialiseScene() {
     m_physics->rebuild(*m_scene);
     capturePhysicsTransforms();
 
-    const zantu::Vector2 viewport = m_options.viewport.value_or(zantu::Vector2{m_project.settings.width, m_project.settings.height});
+    const zantu::Vector2 viewport =
+        m_options.viewport.value_or(zantu::Vector2{m_project.settings.width, m_project.settings.height});
     const SceneSystemSetup setup{m_project, m_scene, *m_input, viewport, structureChanged, logSink};
     m_animations = make(m_options.systems.animations, &makeAnimationSystem, setup);
-    m_audio = make(m_options.systems.audio, [](const SceneSystemSetup&) { return makeNullAudio(); }, setup);
-    m_dialogue = make(m_options.systems.dialogue, [](const SceneSystemSetup&) { return makeNullDialogue(); }, setup);
-    m_scripts = make(m_options.systems.scripts, [](const ScriptSetup&) { return makeNullScripts(); },
-                     ScriptSetup{
-                         .project = m_project,
-                         .scene = m_scene,
-                         .physics = *m_physics,
-                         .input = *m_input,
-                         .time = m_time,
-                         .animations = *m_animations,
-                         .audio = *m_audio,
-                         .dialogue = *m_dialogue,
-                         .loadScene = [this](const std::string& target) { loadScene(target); },
-                         .reloadScene = [this] { reloadScene(); },
-                         .paused = [this] { return m_paused; },
-                         .pause = [this] { pause(); },
-                         .resume = [this] { resume(); },
-                         .structureChanged = structureChanged,
-                         .log = logSink,
-                     });
+    m_audio = make(
+        m_options.systems.audio, [](const SceneSystemSetup&) { return makeNullAudio(); }, setup);
+    m_dialogue = make(
+        m_options.systems.dialogue, [](const SceneSystemSetup&) { return makeNullDialogue(); }, setup);
+    m_scripts = make(
+        m_options.systems.scripts, [](const ScriptSetup&) { return makeNullScripts(); },
+        ScriptSetup{
+            .project = m_project,
+            .scene = m_scene,
+            .physics = *m_physics,
+            .input = *m_input,
+            .time = m_time,
+            .animations = *m_animations,
+            .audio = *m_audio,
+            .dialogue = *m_dialogue,
+            .loadScene = [this](const std::string& target) { loadScene(target); },
+            .reloadScene = [this] { reloadScene(); },
+            .paused = [this] { return m_paused; },
+            .pause = [this] { pause(); },
+            .resume = [this] { resume(); },
+            .structureChanged = structureChanged,
+            .log = logSink,
+        });
     auto render = [this](const std::optional<std::string>& focused, bool submitting) {
         if (m_callbacks.onUIFocusChanged) {
             m_callbacks.onUIFocusChanged(focused, submitting);

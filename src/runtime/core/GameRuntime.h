@@ -125,8 +125,7 @@ private:
 
     double now() const;
     void log(RuntimeLogLevel level, const std::string& message);
-    template <class F>
-    void guarded(F&& step);
+    template <class F> void guarded(F&& step);
     void initialiseScene();
     void teardownScene();
     void switchScene();

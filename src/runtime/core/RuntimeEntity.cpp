@@ -17,8 +17,8 @@ namespace {
 constexpr std::string_view kRuntimeEntityPrefix = "runtime_entity";
 
 constexpr std::array<std::string_view, 7> kColliderTypes = {
-    "BoxCollider2D",     "CircleCollider2D",    "CapsuleCollider2D", "PolygonCollider2D",
-    "EdgeCollider2D",    "CompositeCollider2D", "TilemapCollider2D",
+    "BoxCollider2D",  "CircleCollider2D",    "CapsuleCollider2D", "PolygonCollider2D",
+    "EdgeCollider2D", "CompositeCollider2D", "TilemapCollider2D",
 };
 
 bool isColliderType(std::string_view type) {
@@ -26,7 +26,9 @@ bool isColliderType(std::string_view type) {
 }
 
 /// Types an entity may hold several of, told apart by component id.
-bool isMultipleType(std::string_view type) { return type == "Script" || isColliderType(type); }
+bool isMultipleType(std::string_view type) {
+    return type == "Script" || isColliderType(type);
+}
 
 std::string trimmed(std::string_view text) {
     const auto isSpace = [](unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
@@ -99,9 +101,9 @@ bool subtreeHasLiveCollider(const LiveScene& scene, const std::string& entityId)
         if (body != nullptr && !body->enabled) {
             continue;
         }
-        const bool hasCollider = std::any_of(entity.components.begin(), entity.components.end(), [](const ComponentPtr& c) {
-            return c->enabled && isColliderType(c->type());
-        });
+        const bool hasCollider =
+            std::any_of(entity.components.begin(), entity.components.end(),
+                        [](const ComponentPtr& c) { return c->enabled && isColliderType(c->type()); });
         if (hasCollider) {
             return true;
         }
@@ -125,7 +127,9 @@ EntityData& RuntimeEntity::record() const {
     return *entity;
 }
 
-RuntimeEntity RuntimeEntity::view(std::string id) const { return RuntimeEntity(m_scene, std::move(id), m_hooks, m_ownerId); }
+RuntimeEntity RuntimeEntity::view(std::string id) const {
+    return RuntimeEntity(m_scene, std::move(id), m_hooks, m_ownerId);
+}
 
 void RuntimeEntity::structureChanged() const {
     if (m_hooks->onStructureChanged) {
@@ -133,9 +137,13 @@ void RuntimeEntity::structureChanged() const {
     }
 }
 
-const std::string& RuntimeEntity::name() const { return record().name; }
+const std::string& RuntimeEntity::name() const {
+    return record().name;
+}
 
-bool RuntimeEntity::enabled() const { return record().enabled; }
+bool RuntimeEntity::enabled() const {
+    return record().enabled;
+}
 
 void RuntimeEntity::setActive(bool active) {
     record().enabled = active;
@@ -176,7 +184,9 @@ std::vector<std::string> RuntimeEntity::tags() const {
     return self.tags ? *self.tags : std::vector<std::string>{};
 }
 
-bool RuntimeEntity::exists() const { return m_scene->contains(m_id); }
+bool RuntimeEntity::exists() const {
+    return m_scene->contains(m_id);
+}
 
 RuntimeTransform RuntimeEntity::transform() const {
     record();
@@ -218,7 +228,9 @@ std::vector<Component*> RuntimeEntity::getComponents(std::optional<std::string_v
     return found;
 }
 
-bool RuntimeEntity::hasComponent(std::string_view type) const { return record().hasComponent(type); }
+bool RuntimeEntity::hasComponent(std::string_view type) const {
+    return record().hasComponent(type);
+}
 
 void RuntimeEntity::setText(const std::string& value) {
     EntityData& self = record();

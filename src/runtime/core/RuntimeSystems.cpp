@@ -83,12 +83,26 @@ public:
 
 } // namespace
 
-std::unique_ptr<RuntimeInput> makeNullInput() { return std::make_unique<NullInput>(); }
-std::unique_ptr<RuntimePhysics> makeNullPhysics() { return std::make_unique<NullPhysics>(); }
-std::unique_ptr<RuntimeScripts> makeNullScripts() { return std::make_unique<NullScripts>(); }
-std::unique_ptr<RuntimeAnimations> makeNullAnimations() { return std::make_unique<NullAnimations>(); }
-std::unique_ptr<RuntimeAudio> makeNullAudio() { return std::make_unique<NullAudio>(); }
-std::unique_ptr<RuntimeDialogue> makeNullDialogue() { return std::make_unique<NullDialogue>(); }
-std::unique_ptr<RuntimeUIFocus> makeNullUIFocus() { return std::make_unique<NullUIFocus>(); }
+std::unique_ptr<RuntimeInput> makeNullInput() {
+    return std::make_unique<NullInput>();
+}
+std::unique_ptr<RuntimePhysics> makeNullPhysics() {
+    return std::make_unique<NullPhysics>();
+}
+std::unique_ptr<RuntimeScripts> makeNullScripts() {
+    return std::make_unique<NullScripts>();
+}
+std::unique_ptr<RuntimeAnimations> makeNullAnimations() {
+    return std::make_unique<NullAnimations>();
+}
+std::unique_ptr<RuntimeAudio> makeNullAudio() {
+    return std::make_unique<NullAudio>();
+}
+std::unique_ptr<RuntimeDialogue> makeNullDialogue() {
+    return std::make_unique<NullDialogue>();
+}
+std::unique_ptr<RuntimeUIFocus> makeNullUIFocus() {
+    return std::make_unique<NullUIFocus>();
+}
 
 } // namespace zantu::runtime

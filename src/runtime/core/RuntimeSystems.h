@@ -189,8 +189,8 @@ struct RuntimeSystemFactories {
     std::function<std::unique_ptr<RuntimeAudio>(const SceneSystemSetup&)> audio;
     std::function<std::unique_ptr<RuntimeDialogue>(const SceneSystemSetup&)> dialogue;
     /// `render` reports the focused entity (or none) and whether it is being submitted.
-    std::function<std::unique_ptr<RuntimeUIFocus>(
-        const SceneSystemSetup&, std::function<void(const std::optional<std::string>&, bool)> render)>
+    std::function<std::unique_ptr<RuntimeUIFocus>(const SceneSystemSetup&,
+                                                  std::function<void(const std::optional<std::string>&, bool)> render)>
         uiFocus;
 };
 

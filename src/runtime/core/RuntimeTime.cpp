@@ -5,7 +5,9 @@
 
 namespace zantu::runtime {
 
-void RuntimeTime::setTimeScale(double value) { m_timeScale = std::isfinite(value) ? std::max(0.0, value) : 1.0; }
+void RuntimeTime::setTimeScale(double value) {
+    m_timeScale = std::isfinite(value) ? std::max(0.0, value) : 1.0;
+}
 
 void RuntimeTime::beginFrame(double seconds) {
     m_unscaledDeltaTime = seconds;

@@ -20,7 +20,9 @@ zantu::Vector2 rotated(zantu::Vector2 p, double degrees) {
     return {p.x * c - p.y * s, p.x * s + p.y * c};
 }
 
-double nonZero(double value) { return value == 0 ? 1 : value; }
+double nonZero(double value) {
+    return value == 0 ? 1 : value;
+}
 
 /// Deep enough for any real hierarchy; a longer walk means the parents form a cycle.
 constexpr int kMaxDepth = 4096;
@@ -118,7 +120,9 @@ void RuntimeTransform::setLocalPosition(zantu::Vector2 local) {
     changed();
 }
 
-double RuntimeTransform::rotation() const { return world().rotation; }
+double RuntimeTransform::rotation() const {
+    return world().rotation;
+}
 
 void RuntimeTransform::setRotation(double degrees) {
     TransformComponent& transform = record();
@@ -127,7 +131,9 @@ void RuntimeTransform::setRotation(double degrees) {
     changed();
 }
 
-double RuntimeTransform::localRotation() const { return record().rotation; }
+double RuntimeTransform::localRotation() const {
+    return record().rotation;
+}
 
 void RuntimeTransform::setLocalRotation(double degrees) {
     record().rotation = degrees;
@@ -177,7 +183,9 @@ void RuntimeTransform::translate(zantu::Vector2 offset, bool local) {
     }
 }
 
-void RuntimeTransform::rotate(double degrees) { setLocalRotation(record().rotation + degrees); }
+void RuntimeTransform::rotate(double degrees) {
+    setLocalRotation(record().rotation + degrees);
+}
 
 void RuntimeTransform::lookAt(zantu::Vector2 target) {
     const zantu::Vector2 p = world().position;

@@ -11,7 +11,9 @@ Vector2::Vector2(zantu::Vector2 value) : m_value(value) {}
 Vector2::Vector2(Reader read, Writer write)
     : m_link(std::make_shared<const Link>(Link{std::move(read), std::move(write)})) {}
 
-zantu::Vector2 Vector2::value() const { return m_link ? m_link->read() : m_value; }
+zantu::Vector2 Vector2::value() const {
+    return m_link ? m_link->read() : m_value;
+}
 
 void Vector2::store(zantu::Vector2 value) {
     if (m_link) {
@@ -21,18 +23,26 @@ void Vector2::store(zantu::Vector2 value) {
     }
 }
 
-void Vector2::setX(double x) { store({x, y()}); }
+void Vector2::setX(double x) {
+    store({x, y()});
+}
 
-void Vector2::setY(double y) { store({x(), y}); }
+void Vector2::setY(double y) {
+    store({x(), y});
+}
 
-double Vector2::length() const { return std::sqrt(lengthSquared()); }
+double Vector2::length() const {
+    return std::sqrt(lengthSquared());
+}
 
 double Vector2::lengthSquared() const {
     const auto v = value();
     return v.x * v.x + v.y * v.y;
 }
 
-Vector2 Vector2::normalized() const { return clone().normalize(); }
+Vector2 Vector2::normalized() const {
+    return clone().normalize();
+}
 
 Vector2& Vector2::set(double x, double y) {
     store({x, y});
@@ -62,7 +72,9 @@ Vector2& Vector2::multiply(const Vector2& other) {
     return set(a.x * b.x, a.y * b.y);
 }
 
-Vector2& Vector2::divide(double divisor) { return divide(Vector2(divisor, divisor)); }
+Vector2& Vector2::divide(double divisor) {
+    return divide(Vector2(divisor, divisor));
+}
 
 Vector2& Vector2::divide(const Vector2& other) {
     const auto a = value();
@@ -79,7 +91,9 @@ Vector2& Vector2::normalize() {
     return set(a.x / len, a.y / len);
 }
 
-Vector2 Vector2::clone() const { return Vector2(value()); }
+Vector2 Vector2::clone() const {
+    return Vector2(value());
+}
 
 bool Vector2::equals(const Vector2& other, double epsilon) const {
     const auto a = value();
@@ -87,7 +101,9 @@ bool Vector2::equals(const Vector2& other, double epsilon) const {
     return std::abs(a.x - b.x) <= epsilon && std::abs(a.y - b.y) <= epsilon;
 }
 
-double Vector2::distance(const Vector2& a, const Vector2& b) { return a.clone().subtract(b).length(); }
+double Vector2::distance(const Vector2& a, const Vector2& b) {
+    return a.clone().subtract(b).length();
+}
 
 Vector2 Vector2::lerp(const Vector2& a, const Vector2& b, double t) {
     const auto from = a.value();

@@ -20,11 +20,12 @@ constexpr double kFrame = 1000.0 / 60.0;
 /// colliders; a second scene to switch to.
 ProjectData platformProject() {
     auto box = makeEntity("box", "Box", {100, 50}, std::nullopt, {createRigidbody2D("dynamic"), createBoxCollider2D()});
-    auto floor = makeEntity("floor", "Floor", {0, 400}, std::nullopt, {createRigidbody2D("static"), createBoxCollider2D()});
+    auto floor =
+        makeEntity("floor", "Floor", {0, 400}, std::nullopt, {createRigidbody2D("static"), createBoxCollider2D()});
     auto cloud = makeEntity("cloud", "Cloud", {300, 20});
     auto hero = makeEntity("hero", "Hero", {5, 5});
-    return makeProject({makeScene("scene_main", "Main Scene", {box, floor, cloud}),
-                        makeScene("scene_two", "Level Two", {hero})});
+    return makeProject(
+        {makeScene("scene_main", "Main Scene", {box, floor, cloud}), makeScene("scene_two", "Level Two", {hero})});
 }
 
 class GameLoopTest : public ::testing::Test {
@@ -120,15 +121,15 @@ TEST_P(FrameStepTest, FrameLengthIsClampedAndFixedStepsFollowScaledTime) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Frames, FrameStepTest,
-    ::testing::Values(StepCase{"OneDisplayFrame", 1, kFrame, kFrame / 1000, 1, 0},
-                      StepCase{"LongStallCountsAs33ms", 1, 200, 0.033333, 1, 0.033333 - 1.0 / 60},
-                      StepCase{"ClockGoingBackwardsCountsAsZero", 1, -50, 0, 0, 0},
-                      StepCase{"HalfSpeedNeedsTwoFrames", 0.5, kFrame, kFrame / 1000, 0, kFrame / 2000},
-                      StepCase{"FastForwardIsCappedAtFourSteps", 10, 33.333, 0.033333, 4, 0},
-                      StepCase{"TimeScaleZeroStopsPhysics", 0, kFrame, kFrame / 1000, 0, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Frames, FrameStepTest,
+                         ::testing::Values(StepCase{"OneDisplayFrame", 1, kFrame, kFrame / 1000, 1, 0},
+                                           StepCase{"LongStallCountsAs33ms", 1, 200, 0.033333, 1, 0.033333 - 1.0 / 60},
+                                           StepCase{"ClockGoingBackwardsCountsAsZero", 1, -50, 0, 0, 0},
+                                           StepCase{"HalfSpeedNeedsTwoFrames", 0.5, kFrame, kFrame / 1000, 0,
+                                                    kFrame / 2000},
+                                           StepCase{"FastForwardIsCappedAtFourSteps", 10, 33.333, 0.033333, 4, 0},
+                                           StepCase{"TimeScaleZeroStopsPhysics", 0, kFrame, kFrame / 1000, 0, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GameLoopTest, NoFrameRunsMoreThanFourStepsWhateverTheTimeScale) {
     play(platformProject());

@@ -47,7 +47,8 @@ TEST(HeadlessPlay, RealPhysicsPlaysTheSameWayEveryTime) {
     auto floor = makeEntity("floor", "Floor", {0, 200}, std::nullopt,
                             {createRigidbody2D("static"), createBoxCollider2D({400, 20})});
     auto first = makeEntity("first", "First", {0, 0}, std::nullopt, {createRigidbody2D(), createBoxCollider2D()});
-    auto second = makeEntity("second", "Second", {20, -80}, std::nullopt, {createRigidbody2D(), createCircleCollider2D()});
+    auto second =
+        makeEntity("second", "Second", {20, -80}, std::nullopt, {createRigidbody2D(), createCircleCollider2D()});
     const ProjectData project = makeProject({makeScene("scene_main", "Main Scene", {floor, first, second})});
     HeadlessPlayOptions options;
     options.frames = 90;

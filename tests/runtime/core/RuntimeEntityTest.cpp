@@ -129,7 +129,8 @@ TEST_F(RuntimeEntityTest, CloneOfARootPointsReferencesAtTheCopies) {
 TEST_F(RuntimeEntityTest, InstantiateOfAnEntityRecordCopiesOnlyThatRecord) {
     const EntityData& arm = *scene->find("arm");
     auto crate = view("crate");
-    RuntimeEntity instance = crate.instantiate(arm, InstantiateOptions{.position = zantu::Vector2{7, 8}, .rotation = 30, .parent = nullptr});
+    RuntimeEntity instance =
+        crate.instantiate(arm, InstantiateOptions{.position = zantu::Vector2{7, 8}, .rotation = 30, .parent = nullptr});
     EXPECT_THAT(instance.id(), StartsWith("runtime_entity_"));
     EXPECT_EQ(instance.name(), "Arm Instance");
     EXPECT_TRUE(instance.children().empty());
@@ -138,7 +139,8 @@ TEST_F(RuntimeEntityTest, InstantiateOfAnEntityRecordCopiesOnlyThatRecord) {
     EXPECT_EQ(instance.transform().localPosition().value(), (zantu::Vector2{7, 8}));
     EXPECT_DOUBLE_EQ(instance.transform().localRotation(), 30);
 
-    RuntimeEntity child = crate.instantiate(arm, InstantiateOptions{.position = std::nullopt, .rotation = std::nullopt, .parent = &crate});
+    RuntimeEntity child = crate.instantiate(
+        arm, InstantiateOptions{.position = std::nullopt, .rotation = std::nullopt, .parent = &crate});
     EXPECT_EQ(child.parent()->id(), "crate");
     EXPECT_EQ(child.transform().localPosition().value(), (zantu::Vector2{10, 0}));
     EXPECT_NE(roots().back(), child.id());
@@ -154,8 +156,8 @@ TEST_F(RuntimeEntityTest, InstantiateOfAPrefabCopiesItsTree) {
     prefab.entities = {coin, makeEntity("sparkle", "Sparkle", {0, -4}, "coin")};
 
     auto crate = view("crate");
-    RuntimeEntity root = crate.instantiate(prefab, InstantiateOptions{.position = zantu::Vector2{40, 50}, .rotation = 15,
-                                                                      .parent = &crate});
+    RuntimeEntity root = crate.instantiate(
+        prefab, InstantiateOptions{.position = zantu::Vector2{40, 50}, .rotation = 15, .parent = &crate});
     EXPECT_THAT(root.id(), StartsWith("entity_"));
     EXPECT_EQ(root.name(), "Coin");
     EXPECT_EQ(root.parent()->id(), "crate");
