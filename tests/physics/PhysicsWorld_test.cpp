@@ -140,6 +140,29 @@ TEST(PhysicsWorldBodies, WhichEntitiesGetBodies) {
     EXPECT_TRUE(w.physics.hasBody("plainStatic"));
 }
 
+TEST(PhysicsWorldBodies, ALongFrameStepsNoMoreThanTwoFixedSteps) {
+    World capped(scene({entity("ball", {0, 0}, {body(), box({10, 10})})}));
+    World reference(scene({entity("ball", {0, 0}, {body(), box({10, 10})})}));
+    capped.physics.step(capped.live, 1000);
+    reference.physics.step(reference.live, 33.333);
+    EXPECT_DOUBLE_EQ(capped.position("ball").y, reference.position("ball").y);
+    EXPECT_GT(capped.position("ball").y, 0);
+}
+
+TEST(PhysicsWorldBodies, ConfigureTakesEffectAtTheNextRebuild) {
+    World w(scene(
+        {entity("falling", {0, 0}, {body(), box({20, 20})}, "A"), entity("ground", {0, 50}, {box({400, 20})}, "B")}));
+    ProjectSettings apart;
+    apart.layers = std::vector<std::string>{"Default", "A", "B"};
+    apart.collisionMatrix = CollisionMatrix{{"A", {{"B", false}}}};
+    w.physics.configure(apart, {});
+    w.steps(60);
+    EXPECT_NEAR(w.position("falling").y, 30, 1.0); // the bodies built before still meet
+    w.physics.rebuild(w.live);
+    w.steps(60);
+    EXPECT_GT(w.position("falling").y, 100);
+}
+
 // ---- Materials and body types ----
 
 TEST(PhysicsWorldMaterials, ContactsTakeTheHigherRestitution) {
