@@ -1,4 +1,7 @@
 #include "lib/storage/KeyValueStorage.h"
+#include "lib/storage/WorkspaceStore.h"
+
+#include "engine/project/createProject.h"
 
 #include "../testSupport.h"
 
@@ -14,7 +17,8 @@ namespace fs = std::filesystem;
 class KeyValueStorageTest : public ::testing::Test {
 protected:
     std::unique_ptr<KeyValueStorage> openStorage() {
-        return std::make_unique<KeyValueStorage>(file, [this](const std::string& message) { warnings.push_back(message); });
+        return std::make_unique<KeyValueStorage>(file,
+                                                 [this](const std::string& message) { warnings.push_back(message); });
     }
 
     test::TempFolder folder;
@@ -45,9 +49,9 @@ TEST_F(KeyValueStorageTest, UpdateIsAllOrNothing) {
     storage->set("counter", "1");
     storage->update("counter", [](std::optional<std::string> value) { return value.value_or("?") + "+1"; });
     EXPECT_EQ(storage->get("counter"), "1+1");
-    EXPECT_THROW(storage->update("counter",
-                                 [](std::optional<std::string>) -> std::string { throw std::runtime_error("no"); }),
-                 std::runtime_error);
+    EXPECT_THROW(
+        storage->update("counter", [](std::optional<std::string>) -> std::string { throw std::runtime_error("no"); }),
+        std::runtime_error);
     EXPECT_EQ(storage->get("counter"), "1+1");
     storage->set("after", "still works");
     EXPECT_EQ(storage->get("after"), "still works");
@@ -105,6 +109,22 @@ TEST_F(KeyValueStorageTest, DamagedFileIsMovedAsideAndStorageStartsEmpty) {
 TEST_F(KeyValueStorageTest, UnusableFolderIsAnErrorNotACrash) {
     test::writeBytes(folder / "blocker", "a file where a folder should be");
     EXPECT_THROW(KeyValueStorage(folder / "blocker/local-storage.sqlite3"), std::runtime_error);
+}
+
+TEST_F(KeyValueStorageTest, KeepsTheLocalWorkspaceAcrossReopening) {
+    const ProjectPtr project = createTopDownProject();
+    {
+        auto storage = openStorage();
+        WorkspaceStore store(*storage);
+        ProjectStorage(store).save(*project);
+    }
+    auto storage = openStorage();
+    WorkspaceStore store(*storage);
+    ProjectStorage workspace(store);
+    const ProjectPtr loaded = workspace.load();
+    ASSERT_NE(loaded, nullptr) << workspace.lastLoadError().value_or("");
+    EXPECT_EQ(loaded->name, "Neon Arena");
+    EXPECT_TRUE(loaded->settings.collisionMatrix) << "loading completes the stored template";
 }
 
 } // namespace
