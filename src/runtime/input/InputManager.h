@@ -38,7 +38,8 @@ struct SurfaceRect {
 /// The surface the game draws on, as far as input is concerned: an abstract event source. The window
 /// layer implements it, forwarding its events to the manager it is connected to: pointer down and move
 /// on the surface, pointer up and cancel, key down and up and focus loss from the whole window (so
-/// releases are seen even when the pointer left the surface). Headless runs have none.
+/// releases are seen even when the pointer left the surface). Headless runs have none. A target stays
+/// alive while a manager is attached to it (detach first); a manager destroyed while attached disconnects.
 class InputTarget {
 public:
     virtual ~InputTarget() = default;

@@ -256,6 +256,7 @@ TEST_F(InputManagerTest, FocusLossReleasesEverything) {
     input.endFrame();
     // A pad button still held is pressed again by the next poll.
     frame([&] { EXPECT_TRUE(input.isJustPressed("Jump")); });
+    input.detach(); // before the target goes away
 }
 
 TEST_F(InputManagerTest, MouseButtonsPressActions) {
@@ -288,8 +289,8 @@ TEST(InputPointerTest, PositionsAreScaledIntoTheLogicalViewport) {
         {{0, 0, 0, 0}, Vector2{800, 600}, {2, 3}, {1600, 1800}}, // a collapsed surface counts as 1 px
     };
     for (const Case& c : cases) {
+        FakeTarget target; // outlives the manager attached to it
         InputManager input(DEFAULT_INPUT_CONFIGURATION);
-        FakeTarget target;
         target.rect = c.surface;
         input.attach(target);
         input.setScreenViewport(c.viewport);

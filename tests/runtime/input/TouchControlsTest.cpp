@@ -304,6 +304,7 @@ TEST_F(TouchControlsTest, OverlayIsDrawnWhereControlsAreHitOnAScaledSurface) {
     ASSERT_NE(base, nullptr);
     EXPECT_DOUBLE_EQ(base->centerX, (128 + 47) / 2.0);
     EXPECT_DOUBLE_EQ(base->centerY, (600 - 96 - 47) / 2.0);
+    const double baseY = base->centerY; // the overlay is rebuilt by every change below
 
     // A click on "A" (display pixels) highlights it; a stick drag shifts the knob, clamped to the ring.
     input->pointerDown(test::mouseAt(348, 245));
@@ -314,7 +315,7 @@ TEST_F(TouchControlsTest, OverlayIsDrawnWhereControlsAreHitOnAScaledSurface) {
     const TouchOverlayShape* knob = shapeOf(*input->overlay(), TouchOverlayShape::Kind::StickKnob, "stick");
     ASSERT_NE(knob, nullptr);
     EXPECT_DOUBLE_EQ(knob->centerX, (128 + 47 + 27) / 2.0);
-    EXPECT_DOUBLE_EQ(knob->centerY, base->centerY);
+    EXPECT_DOUBLE_EQ(knob->centerY, baseY);
 }
 
 TEST_F(TouchControlsTest, PadOverlayHighlightsTheHeldDirection) {
