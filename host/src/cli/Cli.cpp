@@ -1,6 +1,7 @@
 #include "cli/Cli.h"
 
 #include "cli/Editor.h"
+#include "cli/PlayCommand.h"
 #include "cli/ProjectCommands.h"
 
 #include <cstdio>
@@ -38,6 +39,11 @@ const std::vector<Subcommand>& subcommands() {
          [](std::span<const std::string> args) { return runCheck(args, std::cout, std::cerr); }},
         {"normalize", "normalize FILE", "print a project file as the editor holds it after opening",
          [](std::span<const std::string> args) { return runNormalize(args, std::cout, std::cerr); }},
+        {"play", "play --headless FILE [--frames N] [--scene ID] [--dump OUT.json]",
+         "play a project without a window at fixed 1/60 s frames, printing the runtime's messages",
+         [](std::span<const std::string> args) {
+             return runPlayCommand(std::vector<std::string>(args.begin(), args.end()), std::cout, std::cerr);
+         }},
         {"new", "new TEMPLATE PATH", "create a project (empty, platformer, topdown) at PATH",
          [](std::span<const std::string> args) { return runNew(args, std::cout, std::cerr); }},
     };
