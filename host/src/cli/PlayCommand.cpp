@@ -1,5 +1,7 @@
 #include "cli/PlayCommand.h"
 
+#include "cli/ProjectCommands.h"
+
 #include "engine/project/ProjectStorage.h"
 #include "runtime/core/headlessPlay.h"
 #include "shared/utils/file.h"
@@ -19,7 +21,7 @@ constexpr std::string_view kUsage = "Usage: zantu play --headless FILE [--frames
 
 struct PlayArguments {
     std::string file;
-    int frames = 60;
+    int frames = 600;
     std::optional<std::string> sceneId;
     std::optional<std::string> dumpPath;
 };
@@ -84,8 +86,7 @@ int runPlayCommand(const std::vector<std::string>& args, std::ostream& out, std:
     }
     const PlayArguments& play = std::get<PlayArguments>(parsed);
     try {
-        const std::string text = readFile(play.file);
-        const ProjectPtr project = ProjectStorage::parse(std::string_view(text));
+        const ProjectPtr project = openProjectFile(play.file);
         runtime::HeadlessPlayOptions options;
         options.frames = play.frames;
         options.sceneId = play.sceneId;

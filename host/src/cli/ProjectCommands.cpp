@@ -22,11 +22,14 @@ struct FileService {
     host::ProjectFileService service{state, events, host::HostPaths{}};
 };
 
-/// Reads and loads a project file as the editor does when it opens one.
-ProjectPtr openProject(const std::string& path) {
+} // namespace
+
+ProjectPtr openProjectFile(const std::string& path) {
     FileService files;
     return ProjectStorage::parseDocument(files.service.readProjectFile(fs::absolute(path)));
 }
+
+namespace {
 
 bool expectArguments(std::span<const std::string> args, std::size_t count, const char* usage, std::ostream& err) {
     if (args.size() == count) {
@@ -43,7 +46,7 @@ int runCheck(std::span<const std::string> args, std::ostream& out, std::ostream&
         return 2;
     }
     try {
-        const ProjectPtr project = openProject(args[0]);
+        const ProjectPtr project = openProjectFile(args[0]);
         const std::size_t entities =
             std::accumulate(project->scenes.begin(), project->scenes.end(), std::size_t{0},
                             [](std::size_t sum, const ScenePtr& scene) { return sum + scene->entities.size(); });
@@ -66,7 +69,7 @@ int runNormalize(std::span<const std::string> args, std::ostream& out, std::ostr
         return 2;
     }
     try {
-        out << writeJson(writeProject(*openProject(args[0])));
+        out << writeJson(writeProject(*openProjectFile(args[0])));
         return 0;
     } catch (const std::exception& error) {
         err << error.what() << '\n';

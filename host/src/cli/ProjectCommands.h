@@ -1,10 +1,16 @@
 #pragma once
 
+#include "shared/types/project.h"
+
 #include <ostream>
 #include <span>
 #include <string>
 
 namespace zantu::cli {
+
+/// Reads and loads a project file the way the editor does when it opens one (read, file check, asset
+/// hydration, then loading with its repairs and checks). Throws with the user-facing text.
+ProjectPtr openProjectFile(const std::string& path);
 
 /// `zantu check FILE`: opens a project file the way the editor does (read, file check, asset hydration,
 /// then loading with its repairs and checks). Prints `ok` and a summary line, or the first error as the
