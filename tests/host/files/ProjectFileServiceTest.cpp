@@ -41,13 +41,26 @@ protected:
 
     Json sampleAssets() const {
         return Json::array({
-            {{"id", "img_1"}, {"name", "Hero Idle.png"}, {"type", "image"}, {"mimeType", "image/png"},
+            {{"id", "img_1"},
+             {"name", "Hero Idle.png"},
+             {"type", "image"},
+             {"mimeType", "image/png"},
              {"src", test::base64Url("image/png", binary)}},
-            {{"id", "snd_1"}, {"name", "theme.ogg"}, {"type", "audio"}, {"mimeType", "audio/ogg"},
+            {{"id", "snd_1"},
+             {"name", "theme.ogg"},
+             {"type", "audio"},
+             {"mimeType", "audio/ogg"},
              {"src", test::base64Url("audio/ogg", music)}},
-            {{"id", "scr_1"}, {"name", "player.ts"}, {"type", "script"}, {"mimeType", "text/typescript"},
-             {"src", "data:text/typescript;base64,"}, {"sourceText", "export default class Player {}\n// é\n"}},
-            {{"id", "frm_1"}, {"name", "frame"}, {"type", "sprite-frame"}, {"custom", {{"kept", true}}},
+            {{"id", "scr_1"},
+             {"name", "player.ts"},
+             {"type", "script"},
+             {"mimeType", "text/typescript"},
+             {"src", "data:text/typescript;base64,"},
+             {"sourceText", "export default class Player {}\n// é\n"}},
+            {{"id", "frm_1"},
+             {"name", "frame"},
+             {"type", "sprite-frame"},
+             {"custom", {{"kept", true}}},
              {"src", "data:application/x-zantu-sprite-frame,{}"}},
         });
     }
@@ -169,8 +182,8 @@ TEST_F(ProjectFiles, FailedSaveLeavesThePreviousProjectFileIntact) {
     fs::permissions(projects / "locked", fs::perms::owner_read | fs::perms::owner_exec);
     const bool canStillWrite = ::access((projects / "locked").c_str(), W_OK) == 0; // root ignores permissions
     if (!canStillWrite) {
-        EXPECT_NE(error("save_project_file", {{"projectPath", (projects / "locked/demo.zantu").string()},
-                                              {"project", test::makeProject()}}),
+        EXPECT_NE(error("save_project_file",
+                        {{"projectPath", (projects / "locked/demo.zantu").string()}, {"project", test::makeProject()}}),
                   "");
         EXPECT_EQ(ok("current_project_path"), saved["path"]);
     }
@@ -265,11 +278,43 @@ TEST_F(ProjectFiles, ExistingSourcePathsStayWhereTheyAre) {
 TEST_F(ProjectFiles, SaveRefusesAssetPathsLeavingTheProject) {
     test::TempFolder outside;
     fs::create_directory_symlink(outside.path(), projects / "escape");
-    const Json project = test::makeProject(Json::array({{{"id", "x"}, {"type", "image"}, {"sourcePath", "escape/x.png"},
+    const Json project = test::makeProject(Json::array({{{"id", "x"},
+                                                         {"type", "image"},
+                                                         {"sourcePath", "escape/x.png"},
                                                          {"src", test::base64Url("image/png", "payload")}}}));
     EXPECT_EQ(error("save_project_file", {{"projectPath", (projects / "demo.zantu").string()}, {"project", project}}),
               "Invalid project-relative asset path: escape/x.png");
     EXPECT_FALSE(fs::exists(outside / "x.png"));
+}
+
+TEST_F(ProjectFiles, LinksToFilesOutsideAreRefusedAndLinksInsideAreWrittenAtTheirTarget) {
+    test::TempFolder outside;
+    test::writeBytes(outside / "secret.png", "untouched");
+    fs::create_directories(projects / "art");
+    fs::create_symlink(outside / "secret.png", projects / "art/out.png");
+    fs::create_symlink(outside / "nowhere.png", projects / "art/dangling.png");
+    test::writeBytes(projects / "art/real.png", "old");
+    fs::create_symlink(projects / "art/real.png", projects / "art/alias.png");
+
+    for (const char* relative : {"art/out.png", "art/dangling.png"}) {
+        const Json project = test::makeProject(Json::array({{{"id", "x"},
+                                                             {"type", "image"},
+                                                             {"sourcePath", relative},
+                                                             {"src", test::base64Url("image/png", "new")}}}));
+        EXPECT_EQ(
+            error("save_project_file", {{"projectPath", (projects / "demo.zantu").string()}, {"project", project}}),
+            std::string("Invalid project-relative asset path: ") + relative);
+    }
+    EXPECT_EQ(test::readBytes(outside / "secret.png"), "untouched");
+    EXPECT_FALSE(fs::exists(outside / "nowhere.png"));
+
+    const Json project = test::makeProject(Json::array({{{"id", "y"},
+                                                         {"type", "image"},
+                                                         {"sourcePath", "art/alias.png"},
+                                                         {"src", test::base64Url("image/png", "new")}}}));
+    save(projects / "demo.zantu", project);
+    EXPECT_EQ(test::readBytes(projects / "art/real.png"), "new");
+    EXPECT_TRUE(fs::is_symlink(projects / "art/alias.png")) << "the link itself stays";
 }
 
 TEST_F(ProjectFiles, ReimportNeedsASavedProject) {
@@ -280,7 +325,8 @@ TEST_F(ProjectFiles, ReimportNeedsASavedProject) {
 TEST_F(ProjectFiles, ConsumeOpenedProjectHandsItOutOnce) {
     test::writeBytes(projects / "cli.zantu", test::makeProject().dump());
     Json announced;
-    host->events().listen(kMainWindowLabel, events::kProjectFileOpened, [&](const Json& payload) { announced = payload; });
+    host->events().listen(kMainWindowLabel, events::kProjectFileOpened,
+                          [&](const Json& payload) { announced = payload; });
     host->projectFiles().openFromPath(projects / "cli.zantu");
     const Json first = ok("consume_opened_project");
     EXPECT_EQ(first["path"], (projects / "cli.zantu").string());

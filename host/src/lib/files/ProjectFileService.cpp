@@ -93,8 +93,7 @@ Json fileForm(const Json& working) {
 }
 
 std::int64_t nowMillis() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::system_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
         .count();
 }
 
@@ -273,7 +272,12 @@ void ProjectFileService::externaliseAsset(Json& asset, const fs::path& savePath)
     }
     if (write) {
         if (const auto content = contentForWriting(asset)) {
-            writeFileInPlace(file, *content);
+            // Written atomically like the project file, so a crash never leaves a truncated asset. A link
+            // inside the project (its target was checked to be inside too) is written at its target rather
+            // than replaced by a plain file.
+            std::error_code error;
+            const bool link = fs::is_symlink(fs::symlink_status(file, error));
+            atomicWrite(link ? fs::canonical(file) : file, *content);
         }
     }
 
