@@ -38,6 +38,9 @@ void PhysicsWorld::Impl::clear() {
     parts.clear();
     bodyByEntity.clear();
     passPairs.clear();
+    carriedPairs.clear();
+    lostPairs.clear();
+    carriedPassPairs.clear();
     startedPairs.clear();
     entered.clear();
     stayed.clear();
@@ -114,9 +117,19 @@ void PhysicsWorld::Impl::BeginContact(b2Contact* contact) {
     contact->SetFriction(static_cast<float>(std::min(a->friction, b->friction)));
     contact->SetRestitution(static_cast<float>(std::max(a->restitution, b->restitution)));
     const std::uint64_t key = pairKey(partIndex(contact->GetFixtureA()), partIndex(contact->GetFixtureB()));
+    if (passPairs.contains(key)) {
+        // Half-way through a one-way collider when the world was rebuilt: keep letting it through.
+        carriedPassPairs.erase(key);
+        contact->SetEnabled(false);
+        return;
+    }
     if (!a->sensor && !b->sensor && (passesOneWay(*a, *b) || passesOneWay(*b, *a))) {
         passPairs.insert(key);
         contact->SetEnabled(false);
+        return;
+    }
+    if (carriedPairs.erase(key) > 0) {
+        // Already touching before the rebuild: the pair goes on with stay events.
         return;
     }
     startedPairs.insert(key);
@@ -152,15 +165,29 @@ void PhysicsWorld::Impl::deliver(const PendingContact& contact,
     }
     const PhysicsPart& a = parts[contact.partA];
     const PhysicsPart& b = parts[contact.partB];
-    const bool trigger = a.sensor || b.sensor;
+    deliverBetween(a.entityId, a.colliderId, b.entityId, b.colliderId, a.sensor || b.sensor, contact, callback);
+}
+
+void PhysicsWorld::Impl::deliver(const CarriedPair& pair, const std::function<void(const CollisionEvent&)>& callback) {
+    if (callback) {
+        deliverBetween(pair.entityA, pair.colliderA, pair.entityB, pair.colliderB, pair.trigger, pair.contact,
+                       callback);
+    }
+}
+
+void PhysicsWorld::Impl::deliverBetween(const std::string& entityA, const std::string& colliderA,
+                                        const std::string& entityB, const std::string& colliderB, bool trigger,
+                                        const PendingContact& contact,
+                                        const std::function<void(const CollisionEvent&)>& callback) {
     // The engine's normal points from A toward B; each receiver gets it pointing from the other toward itself.
-    const auto fill = [&](const PhysicsPart& self, const PhysicsPart& other, Vector2 normal, Vector2 selfVelocity,
-                          Vector2 otherVelocity) -> const CollisionEvent& {
+    const auto fill = [&](const std::string& selfEntity, const std::string& selfCollider,
+                          const std::string& otherEntity, const std::string& otherCollider, Vector2 normal,
+                          Vector2 selfVelocity, Vector2 otherVelocity) -> const CollisionEvent& {
         CollisionEvent& event = scratch;
-        event.entityId.assign(self.entityId);
-        event.colliderId.assign(self.colliderId);
-        event.otherEntityId.assign(other.entityId);
-        event.otherColliderId.assign(other.colliderId);
+        event.entityId.assign(selfEntity);
+        event.colliderId.assign(selfCollider);
+        event.otherEntityId.assign(otherEntity);
+        event.otherColliderId.assign(otherCollider);
         event.isTrigger = trigger;
         event.contacts.clear();
         event.normal = trigger ? Vector2{} : normal;
@@ -173,9 +200,9 @@ void PhysicsWorld::Impl::deliver(const PendingContact& contact,
         return event;
     };
     const std::uint64_t startGeneration = generation;
-    callback(fill(a, b, neg(contact.normal), contact.velocityA, contact.velocityB));
+    callback(fill(entityA, colliderA, entityB, colliderB, neg(contact.normal), contact.velocityA, contact.velocityB));
     if (generation == startGeneration) {
-        callback(fill(b, a, contact.normal, contact.velocityB, contact.velocityA));
+        callback(fill(entityB, colliderB, entityA, colliderA, contact.normal, contact.velocityB, contact.velocityA));
     }
 }
 
@@ -226,13 +253,16 @@ void PhysicsWorld::configure(const ProjectSettings& settings, std::vector<AssetP
 }
 
 void PhysicsWorld::rebuild(LiveScene& scene) {
-    m_impl->clear();
-    m_impl->createWorld();
+    Impl& impl = *m_impl;
+    RebuildCarry carry = impl.takeCarry();
+    impl.clear();
+    impl.createWorld();
     const SceneData& data = scene.data();
     const std::vector<WorldTransform> transforms = resolveWorldTransforms(data);
     for (std::size_t i = 0; i < data.entities.size(); ++i) {
-        m_impl->buildEntity(*data.entities[i], transforms[i], scene);
+        impl.buildEntity(*data.entities[i], transforms[i], scene);
     }
+    impl.restoreCarry(std::move(carry));
 }
 
 void PhysicsWorld::step(LiveScene& scene, double milliseconds) {
@@ -247,6 +277,17 @@ void PhysicsWorld::step(LiveScene& scene, double milliseconds) {
     impl.exited.clear();
     impl.world->Step(static_cast<float>(clamped / 1000.0), kVelocityIterations, kPositionIterations);
     impl.fixtureBounds.reset();
+    // New fixtures meet on the first step after a rebuild: carried pairs that did not meet again are over.
+    for (auto& [key, pair] : impl.carriedPairs) {
+        impl.lostPairs.push_back(std::move(pair));
+    }
+    impl.carriedPairs.clear();
+    for (const std::uint64_t key : impl.carriedPassPairs) {
+        impl.passPairs.erase(key);
+    }
+    impl.carriedPassPairs.clear();
+    std::vector<CarriedPair> lost;
+    lost.swap(impl.lostPairs);
 
     // Stay events are gathered before any callback runs, so callbacks cannot change which pairs get one.
     for (b2Contact* contact = impl.world->GetContactList(); contact; contact = contact->GetNext()) {
@@ -273,6 +314,9 @@ void PhysicsWorld::step(LiveScene& scene, double milliseconds) {
     deliverAll(impl.entered, impl.callbacks.onCollisionEnter);
     deliverAll(impl.stayed, impl.callbacks.onCollisionStay);
     deliverAll(impl.exited, impl.callbacks.onCollisionExit);
+    for (std::size_t i = 0; i < lost.size() && impl.generation == generation; ++i) {
+        impl.deliver(lost[i], impl.callbacks.onCollisionExit);
+    }
     if (impl.generation == generation && impl.world) {
         impl.synchronise(scene);
     }

@@ -91,8 +91,9 @@ public:
     /// Replaces the layer settings and the assets (for physics materials) used by the next rebuild.
     void configure(const ProjectSettings& settings, std::vector<AssetPtr> assets);
 
-    /// Removes every body and makes new ones for every entity of the scene, in scene order. Velocities,
-    /// contacts and one-way pass states start afresh.
+    /// Removes every body and makes new ones for every entity of the scene, in scene order. Entities that are
+    /// still there keep their bodies' velocities and one-way pass states, and pairs that touch again on the next
+    /// step go on with stay events (no second enter); pairs that are gone raise their exit on the next step.
     void rebuild(LiveScene& scene);
 
     /// Advances the simulation by `milliseconds` (capped at 33.333), delivers the collision callbacks

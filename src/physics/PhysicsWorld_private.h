@@ -74,6 +74,31 @@ struct PendingContact {
     Vector2 velocityB;
 };
 
+/// A touching pair carried across a rebuild, with the ids it was reported under, so its exit can still be raised
+/// after the pair is gone. The part indices of `contact` are not used.
+struct CarriedPair {
+    std::string entityA;
+    std::string colliderA;
+    std::string entityB;
+    std::string colliderB;
+    bool trigger = false;
+    PendingContact contact;
+};
+
+/// What a rebuild keeps of the world it replaces, keyed by entity and part names rather than indices.
+struct RebuildCarry {
+    struct Motion {
+        b2Vec2 linear{0, 0};
+        float angular = 0;
+    };
+    std::unordered_map<std::string, Motion> motions;
+    /// Touching pairs by the names of their two parts.
+    std::vector<std::pair<std::array<std::string, 2>, CarriedPair>> touching;
+    /// One-way pass states by the names of their two parts.
+    std::vector<std::array<std::string, 2>> passing;
+    std::vector<CarriedPair> lost;
+};
+
 struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
     PhysicsWorldCallbacks callbacks;
     ProjectSettings settings;
@@ -84,6 +109,13 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
     std::unordered_map<std::string, std::size_t> bodyByEntity;
     /// Pairs let through by a one-way collider until they separate.
     std::unordered_set<std::uint64_t> passPairs;
+    /// Pairs touching before the last rebuild whose new fixtures have not met yet: when they do on the next
+    /// step they raise no enter; those that do not are moved to `lostPairs`.
+    std::unordered_map<std::uint64_t, CarriedPair> carriedPairs;
+    /// Pairs that stopped existing in a rebuild; their exits are raised by the next step.
+    std::vector<CarriedPair> lostPairs;
+    /// Pass states carried across the last rebuild; dropped after the next step unless the pair met again.
+    std::unordered_set<std::uint64_t> carriedPassPairs;
     /// Pairs that started during the current step (they get no stay event on it).
     std::unordered_set<std::uint64_t> startedPairs;
     // Notifications of the current step; kept between steps so their storage is reused.
@@ -118,8 +150,17 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
     bool passesOneWay(const PhysicsPart& a, const PhysicsPart& b) const;
     PendingContact capture(b2Contact* contact) const;
     void deliver(const PendingContact& contact, const std::function<void(const CollisionEvent&)>& callback);
+    void deliver(const CarriedPair& pair, const std::function<void(const CollisionEvent&)>& callback);
+    void deliverBetween(const std::string& entityA, const std::string& colliderA, const std::string& entityB,
+                        const std::string& colliderB, bool trigger, const PendingContact& contact,
+                        const std::function<void(const CollisionEvent&)>& callback);
     void synchronise(LiveScene& scene);
     PhysicsBody* findBody(std::string_view entityId);
+
+    /// Takes the velocities, touching pairs and pass states of the current world before a rebuild.
+    RebuildCarry takeCarry();
+    /// Applies what `takeCarry` kept to the freshly built bodies.
+    void restoreCarry(RebuildCarry carry);
 
     /// Makes the body of one entity (nothing when it has no usable collider part).
     void buildEntity(const EntityData& entity, const WorldTransform& world, const LiveScene& scene);

@@ -2,6 +2,7 @@
 
 #include "engine/live/LiveScene.h"
 #include "physicsTestScene.h"
+#include "physicsTestWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -14,51 +15,6 @@ namespace zantu {
 namespace {
 
 using namespace test;
-
-constexpr double kStepMs = 1000.0 / 60.0;
-
-/// A live scene with its world and a record of every event.
-struct World {
-    explicit World(SceneData authored, ProjectSettings settings = {}, std::vector<AssetPtr> assets = {})
-        : live(authored), physics(callbacks(), settings, std::move(assets)) {
-        physics.rebuild(live);
-    }
-    struct Logged {
-        std::string kind;
-        CollisionEvent event;
-    };
-    PhysicsWorldCallbacks callbacks() {
-        return {[this](const CollisionEvent& e) {
-                    log.push_back({"enter", e});
-                },
-                [this](const CollisionEvent& e) {
-                    log.push_back({"stay", e});
-                },
-                [this](const CollisionEvent& e) {
-                    log.push_back({"exit", e});
-                }};
-    }
-    void steps(int n) {
-        for (int i = 0; i < n; ++i) {
-            physics.step(live, kStepMs);
-        }
-    }
-    Vector2 position(std::string_view id) { return live.find(id)->transform()->position; }
-    double rotation(std::string_view id) { return live.find(id)->transform()->rotation; }
-    std::vector<Logged> eventsFor(std::string_view entityId, std::string_view kind = {}) const {
-        std::vector<Logged> out;
-        for (const auto& l : log) {
-            if (l.event.entityId == entityId && (kind.empty() || l.kind == kind)) {
-                out.push_back(l);
-            }
-        }
-        return out;
-    }
-
-    LiveScene live;
-    std::vector<Logged> log;
-    PhysicsWorld physics;
-};
 
 TEST(PhysicsWorldGravity, DynamicBodyFallsAtTheDocumentedRate) {
     World w(scene({entity("ball", {0, 0}, {body(), box({10, 10})})}));
