@@ -20,8 +20,8 @@ std::vector<std::string> partNames(const std::vector<PhysicsPart>& parts) {
     names.reserve(parts.size());
     std::size_t ordinal = 0;
     for (std::size_t i = 0; i < parts.size(); ++i) {
-        const bool sameCollider = i > 0 && parts[i - 1].entityId == parts[i].entityId &&
-                                  parts[i - 1].colliderId == parts[i].colliderId;
+        const bool sameCollider =
+            i > 0 && parts[i - 1].entityId == parts[i].entityId && parts[i - 1].colliderId == parts[i].colliderId;
         ordinal = sameCollider ? ordinal + 1 : 0;
         std::string name = parts[i].entityId;
         name += '\n';
@@ -63,8 +63,8 @@ RebuildCarry PhysicsWorld::Impl::takeCarry() {
         if (passPairs.contains(pairKey(indexA, indexB))) {
             continue;
         }
-        CarriedPair pair{a->entityId, a->colliderId, b->entityId, b->colliderId, a->sensor || b->sensor,
-                         capture(contact)};
+        CarriedPair pair{a->entityId,   a->colliderId,          b->entityId,
+                         b->colliderId, a->sensor || b->sensor, capture(contact)};
         carry.touching.emplace_back(namesOf(indexA, indexB), std::move(pair));
     }
     // Pairs carried by an earlier rebuild with no step since have no engine contact yet: keep carrying them.
