@@ -1,5 +1,7 @@
 #include "physics/Collider2D.h"
 
+#include "shared/utils/text.h"
+
 #include "engine/live/LiveScene.h"
 #include "physics/vectorMath.h"
 #include "shared/types/components/colliders.h"
@@ -14,17 +16,6 @@ namespace zantu {
 using namespace physics_math;
 
 namespace {
-
-std::string trimmed(std::string_view text) {
-    const auto isSpace = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
-    while (!text.empty() && isSpace(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && isSpace(text.back())) {
-        text.remove_suffix(1);
-    }
-    return std::string(text);
-}
 
 /// Local point of the entity's frame → world: position + rotate(p ⊙ scale, rotation).
 Vector2 localToWorld(const WorldTransform& world, Vector2 p) {
@@ -84,7 +75,7 @@ std::string Collider2D::name() const {
 }
 
 void Collider2D::setName(std::string_view name) {
-    std::string value = trimmed(name);
+    std::string value = trimText(name);
     if (value.empty()) {
         value = std::string(component().type());
     }

@@ -393,7 +393,7 @@ AnimationCommandResult updateAnimationEvent(const ProjectPtr& project, std::stri
     AnimationEventMarker& event = (*clip.events)[*marker];
     animation_internal::applyChanges(event, changes);
     if (changes.contains("name")) {
-        event.name = animation_internal::trimText(event.name);
+        event.name = trimText(event.name);
     }
     event.time = clampedEventTime(clip, event.time);
     syncAnimationEventTimes(clip);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shared/utils/text.h"
+
 // Shared by the animation and animator commands: copy-on-write project editing, field changes given as
 // JSON, Animator components and companion assets.
 
@@ -67,9 +69,6 @@ template <class T> void applyChanges(T& record, const Json& changes) {
 
 /// Whether an asset can be shown as a sprite frame (`sprite-frame` or `image`).
 bool isFrameAsset(const AssetData& asset);
-
-/// Text without white space at either end.
-std::string trimText(std::string_view text);
 
 /// "{count} {noun}" with "s" appended to the noun unless the count is 1.
 std::string countOf(std::size_t count, std::string_view noun);

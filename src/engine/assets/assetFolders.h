@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shared/utils/text.h"
+
 #include "shared/types/assets.h"
 
 #include <optional>
@@ -38,8 +40,5 @@ std::vector<const AssetFolder*> assetFolderBreadcrumbs(std::span<const AssetFold
 /// Case-insensitive comparison of folder names: ASCII letters and the other letters of the Basic
 /// Multilingual Plane that have a simple lower-case form.
 bool sameFolderName(std::string_view a, std::string_view b);
-
-/// The text with white space removed from both ends (ASCII white space and the Unicode spaces).
-std::string trimText(std::string_view text);
 
 } // namespace zantu

@@ -4,6 +4,7 @@
 #include "engine/assets/assetNormalization.h"
 #include "engine/core/Scene.h"
 #include "engine/input/inputMap.h"
+#include "shared/utils/text.h"
 
 #include <algorithm>
 #include <charconv>
@@ -20,19 +21,6 @@ namespace {
 // Loading works on the JSON form first: the repairs are defined in terms of what is stored (absent keys,
 // values of the wrong kind), which the typed records no longer show once read. The typed pass that follows
 // completes components and assets and recomputes clip timings with the same functions the editor uses.
-
-std::string trim(std::string_view text) {
-    const auto isSpace = [](unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
-    std::size_t begin = 0;
-    std::size_t end = text.size();
-    while (begin < end && isSpace(static_cast<unsigned char>(text[begin]))) {
-        ++begin;
-    }
-    while (end > begin && isSpace(static_cast<unsigned char>(text[end - 1]))) {
-        --end;
-    }
-    return std::string(text.substr(begin, end - begin));
-}
 
 bool isFiniteNumber(const Json& value) {
     return value.is_number() && std::isfinite(value.get<double>());
@@ -76,7 +64,7 @@ std::optional<double> toFiniteNumber(const Json& value) {
         return 0.0;
     }
     if (value.is_string()) {
-        const std::string text = trim(value.get_ref<const std::string&>());
+        const std::string text = trimText(value.get_ref<const std::string&>());
         if (text.empty()) {
             return 0.0;
         }
@@ -127,7 +115,7 @@ void requireUniqueIds(const Json& list, const char* message) {
 
 void checkProjectLevel(const Json& project) {
     const std::string* name = stringAt(project, "name");
-    if (!name || trim(*name).empty()) {
+    if (!name || trimText(*name).empty()) {
         throw ProjectError("Project name cannot be empty");
     }
     if (project["scenes"].empty()) {
@@ -154,7 +142,7 @@ void normalizeFolders(Json& project) {
             if (!id || !name) {
                 continue;
             }
-            std::string trimmed = trim(*name);
+            std::string trimmed = trimText(*name);
             const std::string* parent = stringAt(entry, "parentId");
             folders.push_back(Json{{"id", *id},
                                    {"name", trimmed.empty() ? "Folder" : trimmed},
@@ -270,7 +258,7 @@ void normalizeEntity(Json& entity) {
             if (!tag.is_string()) {
                 continue;
             }
-            std::string trimmed = trim(tag.get_ref<const std::string&>());
+            std::string trimmed = trimText(tag.get_ref<const std::string&>());
             if (!trimmed.empty() && std::find(tags.begin(), tags.end(), trimmed) == tags.end()) {
                 tags.push_back(std::move(trimmed));
             }
@@ -278,7 +266,7 @@ void normalizeEntity(Json& entity) {
     }
     entity["tags"] = std::move(tags);
     const std::string* layer = stringAt(entity, "layer");
-    std::string trimmed = layer ? trim(*layer) : std::string();
+    std::string trimmed = layer ? trimText(*layer) : std::string();
     entity["layer"] = trimmed.empty() ? "Default" : trimmed;
 }
 
@@ -324,7 +312,7 @@ AnimationClipPtr finishClip(const AnimationClipPtr& stored) {
     clip->loop = clip->playback.value_or("once") != "once";
     std::vector<AnimationEventMarker> markers = clip->events.value_or(std::vector<AnimationEventMarker>{});
     for (auto& marker : markers) {
-        std::string name = trim(marker.name);
+        std::string name = trimText(marker.name);
         marker.name = name.empty() ? "animationEvent" : name;
         marker.time = std::isfinite(marker.time) ? std::clamp(marker.time, 0.0, clip->duration) : 0;
         if (marker.frameId) {
@@ -365,7 +353,7 @@ void normalizeController(Json& controller, const std::unordered_set<std::string>
 
     for (Json& parameter : parameters) {
         const std::string* name = stringAt(parameter, "name");
-        std::string trimmed = name ? trim(*name) : std::string();
+        std::string trimmed = name ? trimText(*name) : std::string();
         parameter["name"] = trimmed.empty() ? "Parameter" : trimmed;
         const std::string* type = stringAt(parameter, "type");
         const Json stored = parameter.value("defaultValue", Json());
@@ -377,7 +365,7 @@ void normalizeController(Json& controller, const std::unordered_set<std::string>
     }
     for (Json& state : states) {
         const std::string* name = stringAt(state, "name");
-        std::string trimmed = name ? trim(*name) : std::string();
+        std::string trimmed = name ? trimText(*name) : std::string();
         state["name"] = trimmed.empty() ? "State" : trimmed;
         state["speed"] = std::max(0.0, numberOr(state, "speed", 1));
         if (!state.contains("position")) {
