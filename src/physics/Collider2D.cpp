@@ -1,10 +1,9 @@
 #include "physics/Collider2D.h"
 
-#include "shared/utils/text.h"
-
 #include "engine/live/LiveScene.h"
 #include "physics/vectorMath.h"
 #include "shared/types/components/colliders.h"
+#include "shared/utils/text.h"
 #include "shared/utils/transforms.h"
 
 #include <algorithm>

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <regex>
 
 namespace zantu {
@@ -40,7 +42,8 @@ void expectNear(Vector2 actual, Vector2 expected) {
 }
 
 TEST(Transforms, ChildIsScaledRotatedAndMovedByItsParent) {
-    const SceneData scene = sceneOf({entity("parent", {}, {100, 50}, 90, {2, 3}), entity("child", "parent", {10, 5}, 15, {0.5, 2})});
+    const SceneData scene =
+        sceneOf({entity("parent", {}, {100, 50}, 90, {2, 3}), entity("child", "parent", {10, 5}, 15, {0.5, 2})});
     const WorldTransform world = resolveWorldTransform(*scene.entities[1], scene);
     // (10*2, 5*3) = (20, 15) rotated by 90 degrees clockwise (y down) is (-15, 20).
     expectNear(world.position, {85, 70});
@@ -69,12 +72,21 @@ TEST(Transforms, ResolvingAllMatchesResolvingOneAtATime) {
         chain.push_back(entity("e" + std::to_string(i), i ? std::optional("e" + std::to_string(i - 1)) : std::nullopt,
                                {1.0 * i, 2.0}, 3.0 * i, {1.01, 0.99}));
     }
-    const SceneData scene = sceneOf(chain);
-    const auto all = resolveWorldTransforms(scene);
-    for (std::size_t i = 0; i < chain.size(); ++i) {
-        const auto one = resolveWorldTransform(*scene.entities[i], scene);
-        expectNear(all[i].position, one.position);
-        EXPECT_NEAR(all[i].rotation, one.rotation, 1e-9);
+    for (const bool cycle : {false, true}) {
+        // A long chain, and the same chain closed into a cycle by a broken document.
+        chain.front()->parentId = cycle ? std::optional<std::string>("e49") : std::nullopt;
+        const SceneData scene = sceneOf(chain);
+        const auto all = resolveWorldTransforms(scene);
+        for (std::size_t i = 0; i < chain.size(); ++i) {
+            const auto one = resolveWorldTransform(*scene.entities[i], scene);
+            if (cycle) {
+                // Each walk breaks the cycle where it started, so only termination and finiteness are shared.
+                EXPECT_TRUE(std::isfinite(one.position.x) && std::isfinite(one.rotation)) << i;
+                continue;
+            }
+            expectNear(all[i].position, one.position);
+            EXPECT_NEAR(all[i].rotation, one.rotation, 1e-9) << "entity " << i;
+        }
     }
 }
 

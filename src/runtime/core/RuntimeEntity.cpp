@@ -6,6 +6,7 @@
 #include "shared/types/components/text.h"
 #include "shared/types/components/transform.h"
 #include "shared/utils/id.h"
+#include "shared/utils/text.h"
 
 #include <algorithm>
 #include <array>
@@ -28,19 +29,6 @@ bool isColliderType(std::string_view type) {
 /// Types an entity may hold several of, told apart by component id.
 bool isMultipleType(std::string_view type) {
     return type == "Script" || isColliderType(type);
-}
-
-std::string trimmed(std::string_view text) {
-    const auto isSpace = [](unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
-    std::size_t first = 0;
-    std::size_t last = text.size();
-    while (first < last && isSpace(static_cast<unsigned char>(text[first]))) {
-        ++first;
-    }
-    while (last > first && isSpace(static_cast<unsigned char>(text[last - 1]))) {
-        --last;
-    }
-    return std::string(text.substr(first, last - first));
 }
 
 /// Takes an id out of its parent's `children`, or out of the scene roots.
@@ -174,7 +162,7 @@ std::string RuntimeEntity::layer() const {
 }
 
 void RuntimeEntity::setLayer(std::string_view layer) {
-    std::string value = trimmed(layer);
+    std::string value = trimText(layer);
     record().layer = value.empty() ? "Default" : std::move(value);
     structureChanged();
 }
@@ -296,7 +284,7 @@ void RuntimeEntity::removeChild(const RuntimeEntity& child) {
 
 void RuntimeEntity::addTag(std::string_view tag) {
     EntityData& self = record();
-    std::string value = trimmed(tag);
+    std::string value = trimText(tag);
     if (value.empty()) {
         return;
     }

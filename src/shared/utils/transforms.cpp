@@ -3,6 +3,7 @@
 #include "shared/types/components/transform.h"
 #include "shared/types/scene.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <optional>
@@ -21,7 +22,8 @@ const EntityData* parentOf(const EntityData& entity, const SceneData& scene) {
 /// Resolves one entity, reading and filling `cache` (indexed like scene.entities). The walk goes up
 /// the parents until it meets a resolved entity, the top of the tree, or an entity already on the walk
 /// (a cycle, which counts with its local transform); then it composes back down.
-WorldTransform resolveInto(std::size_t start, const SceneData& scene, std::vector<std::optional<WorldTransform>>& cache) {
+WorldTransform resolveInto(std::size_t start, const SceneData& scene,
+                           std::vector<std::optional<WorldTransform>>& cache) {
     std::vector<std::size_t> chain;
     std::unordered_set<std::size_t> onChain;
     std::optional<WorldTransform> base;
@@ -79,15 +81,37 @@ WorldTransform composeTransforms(const WorldTransform& parent, const WorldTransf
 }
 
 WorldTransform resolveWorldTransform(const EntityData& entity, const SceneData& scene) {
-    const auto index = scene.indexOf(entity.id);
-    if (!index || scene.entities[*index].get() != &entity) {
-        // Not a member of this scene (a copy being edited): resolve from its parent.
-        const EntityData* parent = parentOf(entity, scene);
-        return parent ? composeTransforms(resolveWorldTransform(*parent, scene), localTransform(entity))
-                      : localTransform(entity);
+    // Walks the parent chain only, so reading one entity costs its depth, not the size of the scene. The
+    // chain is composed from the top down; in a broken document whose parents form a cycle, the entity met
+    // again counts with its local transform, as in resolveWorldTransforms.
+    std::vector<const EntityData*> chain{&entity};
+    std::unordered_set<const EntityData*> deepChain;
+    const auto seen = [&](const EntityData* candidate) {
+        if (chain.size() <= 32) {
+            return std::find(chain.begin(), chain.end(), candidate) != chain.end();
+        }
+        if (deepChain.empty()) {
+            deepChain.insert(chain.begin(), chain.end());
+        }
+        return deepChain.count(candidate) != 0;
+    };
+    std::optional<WorldTransform> world;
+    for (const EntityData* parent = parentOf(entity, scene); parent != nullptr; parent = parentOf(*parent, scene)) {
+        if (seen(parent)) {
+            world = localTransform(*parent);
+            break;
+        }
+        chain.push_back(parent);
+        if (!deepChain.empty()) {
+            deepChain.insert(parent);
+        }
     }
-    std::vector<std::optional<WorldTransform>> cache(scene.entities.size());
-    return resolveInto(*index, scene, cache);
+    WorldTransform result =
+        world ? composeTransforms(*world, localTransform(*chain.back())) : localTransform(*chain.back());
+    for (std::size_t i = chain.size() - 1; i-- > 0;) {
+        result = composeTransforms(result, localTransform(*chain[i]));
+    }
+    return result;
 }
 
 std::vector<WorldTransform> resolveWorldTransforms(const SceneData& scene) {
