@@ -1,4 +1,5 @@
 #include "cli/ProjectCommands.h"
+#include "cli/PlayCommand.h"
 
 #include "../testSupport.h"
 
@@ -103,6 +104,29 @@ TEST_F(ProjectCommands, NormalizePrintsTheLoadedDocumentSortedWithAFinalLineFeed
     // Normalising the printed document again gives the same text.
     const std::string again = write("again.zantu", output.out);
     EXPECT_EQ(call(runNormalize, {again}).out, output.out);
+}
+
+TEST_F(ProjectCommands, HeadlessPlayOfTheStarterLandsThePlayerOnTheGroundTheSameWayTwice) {
+    const std::string path = (folder / "game.zantu").string();
+    ASSERT_EQ(call(runNew, {"platformer", path}).status, 0);
+    std::vector<std::string> dumps;
+    for (const char* name : {"first.json", "second.json"}) {
+        const std::string dump = (folder / name).string();
+        std::ostringstream out;
+        std::ostringstream err;
+        ASSERT_EQ(runPlayCommand({"--headless", path, "--frames", "120", "--dump", dump}, out, err), 0) << err.str();
+        EXPECT_EQ(out.str().rfind("info Scene Main Scene loaded\n", 0), 0u) << out.str();
+        dumps.push_back(readFile(dump));
+    }
+    EXPECT_EQ(dumps[0], dumps[1]) << "the same project plays the same way";
+
+    const Json scene = parseJson(dumps[0]);
+    for (const Json& entity : scene["entities"]) {
+        if (entity["name"] == "Player") {
+            // The capsule (100 high) rests on the ground's top edge at 230 - 72 / 2 = 194.
+            EXPECT_NEAR(entity["components"][0]["position"]["y"].get<double>(), 144, 1);
+        }
+    }
 }
 
 } // namespace
