@@ -75,7 +75,8 @@ TEST(DeviceBindings, MigratedMapsKeepRemovedBindingsRemoved) {
 TEST(DeviceBindings, BindingsDifferingInAnyFieldAreAdded) {
     const InputConfiguration stored = configurationFromJson(R"({"actions": [{"name": "MoveLeft", "bindings": [
         {"kind": "gamepad-axis", "gamepad": 0, "axis": 0, "direction": -1, "threshold": 0.3}]}]})");
-    const auto& bindings = withDefaultDeviceBindings(stored).actions[0].bindings;
+    const InputConfiguration result = withDefaultDeviceBindings(stored);
+    const auto& bindings = result.actions[0].bindings;
     ASSERT_EQ(bindings.size(), 3u);
     EXPECT_EQ(bindings[1], gamepadAxisBinding(0, 0, -1, 0.25));
     EXPECT_EQ(bindings[2], touchBinding("left"));
