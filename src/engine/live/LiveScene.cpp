@@ -28,11 +28,9 @@ LiveScene::LiveScene(const SceneData& authored) : m_scene(authored) {
 }
 
 ScenePtr LiveScene::snapshot() const {
-    auto copy = std::make_shared<SceneData>(m_scene);
-    // A copy starts with an empty cache; the index is still right for it until the next structural change
-    // here, after which the copy builds its own on first use. Hand it a private copy to keep that true.
-    copy->cache.setIndex(std::make_shared<const SceneCache::Index>(*m_index));
-    return copy;
+    // The copy starts with an empty cache and builds its own index on first use, so later structural
+    // changes here never leave it with a stale one.
+    return std::make_shared<SceneData>(m_scene);
 }
 
 EntityData* LiveScene::find(std::string_view id) {

@@ -72,7 +72,7 @@ std::string add(Scene& scene, std::string name, std::optional<std::string> paren
     return id;
 }
 
-struct ClipSpec {
+struct SquashClip {
     const char* name;
     double duration;
     bool loop;
@@ -80,17 +80,17 @@ struct ClipSpec {
 };
 
 /// A squash-and-stretch clip: scale.y goes 1 → peak → 1 over the duration.
-AnimationClipPtr scaleClip(const ClipSpec& spec) {
+AnimationClipPtr scaleClip(const SquashClip& shape) {
     auto clip = std::make_shared<AnimationClip>();
     clip->id = createId("animation");
-    clip->name = spec.name;
-    clip->duration = spec.duration;
-    clip->loop = spec.loop;
+    clip->name = shape.name;
+    clip->duration = shape.duration;
+    clip->loop = shape.loop;
     clip->speed = 1;
     AnimationTrack track;
     track.id = createId("track");
     track.property = "transform.scale.y";
-    for (const auto& [time, value] : {std::pair{0.0, 1.0}, {spec.duration / 2, spec.peak}, {spec.duration, 1.0}}) {
+    for (const auto& [time, value] : {std::pair{0.0, 1.0}, {shape.duration / 2, shape.peak}, {shape.duration, 1.0}}) {
         AnimationKeyframe key;
         key.id = createId("key");
         key.time = time;
@@ -102,14 +102,14 @@ AnimationClipPtr scaleClip(const ClipSpec& spec) {
 }
 
 /// The player's clips, its controller with one state per clip, the controller's asset and the Animator.
-std::shared_ptr<AnimatorComponent> addPlayerAnimation(ProjectData& project, std::initializer_list<ClipSpec> specs) {
+std::shared_ptr<AnimatorComponent> addPlayerAnimation(ProjectData& project, std::initializer_list<SquashClip> shapes) {
     auto controller = std::make_shared<AnimatorController>();
     controller->id = createId("animator_controller");
     controller->name = "Player Animator";
     auto animator = createAnimator();
     std::size_t index = 0;
-    for (const auto& spec : specs) {
-        const auto clip = scaleClip(spec);
+    for (const auto& shape : shapes) {
+        const auto clip = scaleClip(shape);
         project.animations.push_back(clip);
         AnimationState state;
         state.id = createId("animation_state");

@@ -311,12 +311,13 @@ AnimationClipPtr finishClip(const AnimationClipPtr& stored) {
     clip->duration = getAnimationClipDuration(*clip);
     clip->loop = clip->playback.value_or("once") != "once";
     std::vector<AnimationEventMarker> markers = clip->events.value_or(std::vector<AnimationEventMarker>{});
+    const std::vector<SpriteAnimationFrame> noFrames;
+    const auto& frames = clip->frames ? *clip->frames : noFrames;
     for (auto& marker : markers) {
         std::string name = trimText(marker.name);
         marker.name = name.empty() ? "animationEvent" : name;
         marker.time = std::isfinite(marker.time) ? std::clamp(marker.time, 0.0, clip->duration) : 0;
         if (marker.frameId) {
-            const auto& frames = clip->frames.value_or(std::vector<SpriteAnimationFrame>{});
             const bool known = std::any_of(frames.begin(), frames.end(), [&](const SpriteAnimationFrame& frame) {
                 return frame.id == *marker.frameId;
             });
