@@ -25,9 +25,12 @@ ScenePtr playHeadless(const ProjectData& project, const HeadlessPlayOptions& opt
     runtimeOptions.systems = options.systems;
 
     GameRuntime runtime(project, sceneId, std::move(callbacks), std::move(runtimeOptions));
-    runtime.start();
+    runtime.start(options.input);
     for (int frame = 1; frame <= options.frames && runtime.frameRequested(); ++frame) {
         clock = frame * kFrameMilliseconds;
+        if (options.input != nullptr) {
+            options.input->deliverUpTo(frame);
+        }
         runtime.frame(clock);
     }
     // The records of the final scene are copied before scripts see `onDisable` and `onDestroy`.

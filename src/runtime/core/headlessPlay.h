@@ -1,6 +1,7 @@
 #pragma once
 
 #include "runtime/core/RuntimeSystems.h"
+#include "runtime/input/inputScript.h"
 #include "shared/types/project.h"
 
 #include <optional>
@@ -15,6 +16,8 @@ struct HeadlessPlayOptions {
     /// The scene to start with; the project's active (else first) scene when none.
     std::optional<std::string> sceneId;
     RuntimeSystemFactories systems;
+    /// Scripted input played into the game before each frame; none for a run without input.
+    ScriptedInput* input = nullptr;
 };
 
 /// Plays a project without a window on a fixed 60 Hz clock, sending every runtime message to `log`, and
