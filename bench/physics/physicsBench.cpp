@@ -72,6 +72,32 @@ void rebuildOnly(benchmark::State& state) {
 }
 BENCHMARK(rebuildOnly)->Arg(1000)->Unit(benchmark::kMillisecond);
 
+/// A rebuild after one unrelated entity came or went, on a pile that has settled (its pairs touching), as the
+/// runtime does after a coin is collected or a bullet spawned.
+void rebuildAfterOneChange(benchmark::State& state) {
+    const SceneData authored = pile(static_cast<int>(state.range(0)));
+    LiveScene live(authored);
+    PhysicsWorld world({}, {}, {});
+    world.rebuild(live);
+    for (int i = 0; i < 120; ++i) {
+        world.step(live, 1000.0 / 60.0);
+    }
+    EntityData coin;
+    coin.id = coin.name = "coin";
+    coin.components = {createTransform({0, -400}), createBoxCollider2D({8, 8})};
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (live.contains("coin")) {
+            live.remove({"coin"});
+        } else {
+            live.append(coin);
+        }
+        state.ResumeTiming();
+        world.rebuild(live);
+    }
+}
+BENCHMARK(rebuildAfterOneChange)->Arg(1000)->Unit(benchmark::kMillisecond);
+
 void raycastThroughPile(benchmark::State& state) {
     const SceneData authored = pile(1000);
     LiveScene live(authored);

@@ -1,0 +1,50 @@
+// The tilemap bowl scene of tilemapBowl.cpp, stepped by matter-js, as a yardstick for our physics.
+//
+// Arguments (all numbers, in pixels unless said): steps boxSize columns rows spacing firstX firstY, then one
+// "x,y,width,height" per static rectangle (centre and size). Prints "steps/s <figure>" for the steps alone;
+// exits with status 3 and a message on standard error when matter-js is not installed.
+
+'use strict';
+
+let Matter;
+try {
+    Matter = require('matter-js');
+} catch (error) {
+    process.stderr.write('matter-js is not installed: ' + error.message + '\n');
+    process.exit(3);
+}
+
+const numbers = process.argv.slice(2, 9).map(Number);
+if (numbers.length !== 7 || numbers.some((n) => !Number.isFinite(n))) {
+    process.stderr.write('usage: matterBowl.js steps boxSize columns rows spacing firstX firstY [x,y,w,h ...]\n');
+    process.exit(2);
+}
+const [steps, boxSize, columns, rows, spacing, firstX, firstY] = numbers;
+const rectangles = process.argv.slice(9).map((text) => text.split(',').map(Number));
+
+// Gravity 1 at matter's default scale of 0.001 is 1000 px/s², as in our world. Matter's default air friction
+// (1 % of the velocity per step) is ours too.
+const engine = Matter.Engine.create({gravity: {x: 0, y: 1, scale: 0.001}});
+const bodies = [];
+for (const [x, y, width, height] of rectangles) {
+    bodies.push(Matter.Bodies.rectangle(x, y, width, height, {isStatic: true, friction: 0.1}));
+}
+for (let row = 0; row < rows; ++row) {
+    for (let column = 0; column < columns; ++column) {
+        const box = Matter.Bodies.rectangle(firstX + column * spacing, firstY + row * spacing, boxSize, boxSize, {
+            friction: 0.1,
+            restitution: 0,
+        });
+        // Our Rigidbody2D freezes rotation by default.
+        Matter.Body.setInertia(box, Infinity);
+        bodies.push(box);
+    }
+}
+Matter.Composite.add(engine.world, bodies);
+
+const start = process.hrtime.bigint();
+for (let i = 0; i < steps; ++i) {
+    Matter.Engine.update(engine, 1000 / 60);
+}
+const seconds = Number(process.hrtime.bigint() - start) / 1e9;
+process.stdout.write('steps/s ' + (steps / seconds).toFixed(3) + '\n');
