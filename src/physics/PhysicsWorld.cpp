@@ -145,6 +145,10 @@ void PhysicsWorld::Impl::PreSolve(b2Contact* contact, const b2Manifold*) {
 }
 
 void PhysicsWorld::Impl::EndContact(b2Contact* contact) {
+    if (destroyingBodies) {
+        // A rebuild is taking out a body; its pairs were carried by name and end or go on after it.
+        return;
+    }
     const PhysicsPart* a = partOf(contact->GetFixtureA());
     const PhysicsPart* b = partOf(contact->GetFixtureB());
     if (!a || !b || a->entityId == b->entityId) {
@@ -207,7 +211,7 @@ void PhysicsWorld::Impl::deliverBetween(const std::string& entityA, const std::s
 }
 
 void PhysicsWorld::Impl::synchronise(LiveScene& scene) {
-    for (const PhysicsBody& record : bodies) {
+    for (PhysicsBody& record : bodies) {
         if (record.type == GameBodyType::Static) {
             continue;
         }
@@ -231,6 +235,8 @@ void PhysicsWorld::Impl::synchronise(LiveScene& scene) {
         const float angle = record.body->GetAngle();
         const double rotation = angle == record.placedAngle ? record.exactRotation : angle / kRadiansPerDegree;
         transform->rotation = rotation - parentRotation;
+        record.syncedPosition = world;
+        record.syncedRotation = rotation;
     }
 }
 
@@ -250,19 +256,15 @@ PhysicsWorld::~PhysicsWorld() = default;
 void PhysicsWorld::configure(const ProjectSettings& settings, std::vector<AssetPtr> assets) {
     m_impl->settings = settings;
     m_impl->assets = std::move(assets);
+    m_impl->settingsChanged = true;
 }
 
 void PhysicsWorld::rebuild(LiveScene& scene) {
-    Impl& impl = *m_impl;
-    RebuildCarry carry = impl.takeCarry();
-    impl.clear();
-    impl.createWorld();
-    const SceneData& data = scene.data();
-    const std::vector<WorldTransform> transforms = resolveWorldTransforms(data);
-    for (std::size_t i = 0; i < data.entities.size(); ++i) {
-        impl.buildEntity(*data.entities[i], transforms[i], scene);
-    }
-    impl.restoreCarry(std::move(carry));
+    m_impl->rebuild(scene);
+}
+
+const PhysicsRebuildStats& PhysicsWorld::lastRebuildStats() const {
+    return m_impl->lastRebuild;
 }
 
 void PhysicsWorld::step(LiveScene& scene, double milliseconds) {

@@ -57,6 +57,16 @@ struct RawColliderHit2D {
     friend bool operator==(const RawColliderHit2D&, const RawColliderHit2D&) = default;
 };
 
+/// What the last `PhysicsWorld::rebuild` did with bodies.
+struct PhysicsRebuildStats {
+    /// Bodies of unchanged entities, left as they were.
+    std::size_t kept = 0;
+    /// Bodies made for new or changed entities.
+    std::size_t built = 0;
+    /// Bodies of changed or removed entities taken out of the simulation.
+    std::size_t removed = 0;
+};
+
 /// What the physics world calls while it steps. Callbacks run on the caller's thread inside `step`, after
 /// the simulation itself has advanced, so they may call back into the world (set velocities, teleport,
 /// query). A callback that rebuilds or destroys the world ends the delivery of that step's remaining events.
@@ -91,10 +101,16 @@ public:
     /// Replaces the layer settings and the assets (for physics materials) used by the next rebuild.
     void configure(const ProjectSettings& settings, std::vector<AssetPtr> assets);
 
-    /// Removes every body and makes new ones for every entity of the scene, in scene order. Entities that are
-    /// still there keep their bodies' velocities and one-way pass states, and pairs that touch again on the next
-    /// step go on with stay events (no second enter); pairs that are gone raise their exit on the next step.
+    /// Brings the bodies in line with the scene. The body of an entity whose physics data (Rigidbody2D,
+    /// colliders, layer, enabled flags, world scale, and the world placement of a static body) did not change
+    /// is left untouched, only moved when its Transform was set by hand; changed entities get new bodies, and
+    /// removed ones lose theirs. New bodies of entities that were already there keep their velocities and
+    /// one-way pass states, and pairs that touch again on the next step go on with stay events (no second
+    /// enter); pairs that are gone raise their exit on the next step. A `configure` since the last rebuild
+    /// makes every body anew.
     void rebuild(LiveScene& scene);
+    /// What the last rebuild kept, made and removed.
+    const PhysicsRebuildStats& lastRebuildStats() const;
 
     /// Advances the simulation by `milliseconds` (capped at 33.333), delivers the collision callbacks
     /// (enter, then stay, then exit) and writes moved bodies back into the scene's Transform records.

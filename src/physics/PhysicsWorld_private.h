@@ -33,6 +33,8 @@ struct PhysicsPart {
     std::size_t body = 0;
     std::string entityId;
     std::string colliderId;
+    /// Place among the parts of its collider (0 for the first), which names the part across rebuilds.
+    std::size_t ordinal = 0;
     bool sensor = false;
     double friction = 0.1;
     double restitution = 0;
@@ -55,8 +57,14 @@ struct PhysicsBody {
     Vector2 exactPosition;
     float placedAngle = 0;
     double exactRotation = 0;
+    /// The world position and rotation last written into the entity's Transform (or built from): when the
+    /// Transform no longer leads there at a rebuild, it was set by hand and the body follows it.
+    Vector2 syncedPosition;
+    double syncedRotation = 0;
     /// Part indices in build order.
     std::vector<std::size_t> parts;
+    /// What the body was made from (bodySignature.h); a rebuild keeps the body while it stays the same.
+    std::string signature;
 };
 
 /// A contact notification captured inside the engine's step, delivered after it.
@@ -85,7 +93,16 @@ struct CarriedPair {
     PendingContact contact;
 };
 
-/// What a rebuild keeps of the world it replaces, keyed by entity and part names rather than indices.
+/// A part named by its entity, its collider and its place among that collider's parts, which stays the same
+/// when the part is made again.
+struct PartName {
+    std::string entityId;
+    std::string colliderId;
+    std::size_t ordinal = 0;
+};
+
+/// What a rebuild keeps of the bodies it replaces or removes, keyed by entity and part names rather than
+/// indices. Pairs between two bodies the rebuild keeps are not in it: their engine contacts live on.
 struct RebuildCarry {
     struct Motion {
         b2Vec2 linear{0, 0};
@@ -93,9 +110,9 @@ struct RebuildCarry {
     };
     std::unordered_map<std::string, Motion> motions;
     /// Touching pairs by the names of their two parts.
-    std::vector<std::pair<std::array<std::string, 2>, CarriedPair>> touching;
+    std::vector<std::pair<std::array<PartName, 2>, CarriedPair>> touching;
     /// One-way pass states by the names of their two parts.
-    std::vector<std::array<std::string, 2>> passing;
+    std::vector<std::array<PartName, 2>> passing;
     std::vector<CarriedPair> lost;
 };
 
@@ -106,6 +123,9 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
     std::unique_ptr<b2World> world;
     std::vector<PhysicsBody> bodies;
     std::vector<PhysicsPart> parts;
+    /// Emptied storage of the tables before the last rebuild, reused by the next one.
+    std::vector<PhysicsBody> spareBodies;
+    std::vector<PhysicsPart> spareParts;
     std::unordered_map<std::string, std::size_t> bodyByEntity;
     /// Pairs let through by a one-way collider until they separate.
     std::unordered_set<std::uint64_t> passPairs;
@@ -128,6 +148,11 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
     CollisionEvent scratch;
     /// Grows on every rebuild and destroy, so event delivery notices a world replaced under it.
     std::uint64_t generation = 0;
+    /// Set while a rebuild destroys bodies: the engine's end-of-contact calls then are not game events.
+    bool destroyingBodies = false;
+    /// The settings or assets changed since the last rebuild, so no body can be kept.
+    bool settingsChanged = false;
+    PhysicsRebuildStats lastRebuild;
 
     void createWorld();
     void clear();
@@ -157,10 +182,16 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
     void synchronise(LiveScene& scene);
     PhysicsBody* findBody(std::string_view entityId);
 
-    /// Takes the velocities, touching pairs and pass states of the current world before a rebuild.
-    RebuildCarry takeCarry();
+    /// Makes the bodies of a scene, keeping those whose entities did not change (physicsRebuild.cpp).
+    void rebuild(LiveScene& scene);
+    /// Takes the velocities, touching pairs and pass states of the bodies that a rebuild does not keep.
+    RebuildCarry takeCarry(const std::vector<bool>& bodyKept);
     /// Applies what `takeCarry` kept to the freshly built bodies.
     void restoreCarry(RebuildCarry carry);
+    /// Moves a kept moving body to its entity's world placement when its Transform was set by hand.
+    void placeIfMoved(PhysicsBody& record, const WorldTransform& placement);
+    /// The part of the current tables with this name, if any.
+    std::optional<std::size_t> findPart(const PartName& name) const;
 
     /// Makes the body of one entity (nothing when it has no usable collider part).
     void buildEntity(const EntityData& entity, const WorldTransform& world, const LiveScene& scene);

@@ -332,7 +332,7 @@ void PhysicsWorld::Impl::buildEntity(const EntityData& entity, const WorldTransf
         frame.scale = placement.scale;
         frame.centre = add(placement.position, rotate(mul(collider->offset, placement.scale), angle));
         const std::vector<PartShape> shapes = colliderParts(*component, entity, frame);
-
+        std::size_t ordinal = 0;
         for (const PartShape& part : shapes) {
             b2PolygonShape polygon;
             b2CircleShape round;
@@ -356,6 +356,7 @@ void PhysicsWorld::Impl::buildEntity(const EntityData& entity, const WorldTransf
             record.body = bodyIndex;
             record.entityId = entity.id;
             record.colliderId = component->id;
+            record.ordinal = ordinal++;
             record.sensor = collider->isTrigger;
             record.friction = material ? material->friction : (rigidbody ? rigidbody->friction : kDefaultFriction);
             record.restitution =
@@ -404,6 +405,8 @@ void PhysicsWorld::Impl::buildEntity(const EntityData& entity, const WorldTransf
     record.exactPosition = placement.position;
     record.placedAngle = body->GetAngle();
     record.exactRotation = placement.rotation;
+    record.syncedPosition = placement.position;
+    record.syncedRotation = placement.rotation;
     record.parts = std::move(bodyParts);
     bodyByEntity[entity.id] = bodies.size();
     bodies.push_back(std::move(record));
