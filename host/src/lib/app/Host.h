@@ -16,6 +16,8 @@
 
 namespace zantu::host {
 
+class GamePreviewService;
+
 /// Loads the portable game of a portable game folder: the record {project, buildOptions}. Throws the text that
 /// aborts start-up.
 using PortableGameLoader = std::function<Json(const HostPaths& paths)>;
@@ -55,6 +57,8 @@ public:
     HostWindows& windows() { return m_windows; }
     /// The project file service.
     ProjectFileService& projectFiles() { return m_projectFiles; }
+    /// The Game Preview's commands and window.
+    GamePreviewService& preview() { return *m_preview; }
     /// The folders in use.
     const HostPaths& paths() const { return m_options.paths; }
 
@@ -77,6 +81,8 @@ private:
     HostEvents m_events;
     HostWindows m_windows;
     ProjectFileService m_projectFiles;
+    // Destroyed after the commands, whose pool threads may still post window work to it.
+    std::unique_ptr<GamePreviewService> m_preview;
     // Declared last so it is destroyed first: pool threads may still be inside handlers using the members above.
     HostCommands m_commands;
 };

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "renderer/draw/Canvas.h"
+#include "renderer/gl/GraphicsDevice.h"
+#include "shared/types/project.h"
+#include "shared/types/vector2.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace zantu::host {
+
+/// Draws a running game's scene for a game window: the one place where the windows meet the scene renderer.
+/// Every call is made with the game view's GL context current.
+class GameSceneDrawer {
+public:
+    virtual ~GameSceneDrawer() = default;
+
+    /// Rebuilds everything drawn from the scene (a scene load, or a change a patch cannot follow).
+    /// Throws with the message to show when it fails.
+    virtual void fullRender(const SceneData& scene) = 0;
+
+    /// Follows one frame's changes of the scene; false asks for a full render instead.
+    virtual bool patch(const SceneData& scene, double deltaSeconds) = 0;
+
+    /// Draws the current picture into a target whose drawing units are the game's logical pixels.
+    virtual void draw(gfx::Canvas& canvas, const gfx::FrameTarget& target) = 0;
+
+    /// The UI button that has keyboard or gamepad focus (or none), and whether it is being submitted.
+    virtual void setUIFocus(const std::optional<std::string>& entityId, bool submitting) {
+        (void)entityId;
+        (void)submitting;
+    }
+};
+
+/// What a drawer is made from.
+struct GameSceneDrawerSetup {
+    gfx::GraphicsDevice& device;
+    const ProjectData& project;
+    /// The game's logical size (its viewport).
+    Vector2 logicalSize;
+};
+
+/// Makes the drawer of one game run.
+using GameSceneDrawerFactory = std::function<std::unique_ptr<GameSceneDrawer>(const GameSceneDrawerSetup&)>;
+
+/// The drawer the game windows use.
+GameSceneDrawerFactory defaultGameSceneDrawerFactory();
+
+/// A drawer that fills the picture with the project's background colour and draws nothing else.
+std::unique_ptr<GameSceneDrawer> makeBackgroundDrawer(const GameSceneDrawerSetup& setup);
+
+} // namespace zantu::host

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <string>
+
+class QKeyEvent;
+
+namespace zantu::host {
+
+/// The physical key code name (the input map's "KeyA", "ArrowLeft", "Space", "ShiftRight"...) of an X11 or
+/// XKB key code (the Linux evdev code plus 8), as X11 and Wayland report it in `nativeScanCode()`. These name
+/// the key's place on the keyboard whatever the layout, and tell left and right modifiers apart. Empty for
+/// codes without a name.
+std::string keyCodeFromScanCode(quint32 scanCode);
+
+/// The key code name guessed from a Qt key when no scan code can be read (other platforms, synthetic events):
+/// letters and digits by their character, modifiers as their left key, keypad keys when `keypad` is set.
+/// Empty for keys without a name.
+std::string keyCodeFromQtKey(int key, bool keypad);
+
+/// The key code name of a key event: by scan code when the platform reports X11/XKB codes and the code has a
+/// name, else by its Qt key. Empty when neither names it.
+std::string keyCodeFromEvent(const QKeyEvent& event);
+
+} // namespace zantu::host
