@@ -10,6 +10,7 @@
 #include "physics/vectorMath.h"
 #include "shared/utils/transforms.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -51,6 +52,22 @@ template <class Set> Set rekeyed(const Set& keys, const std::vector<std::size_t>
         }
     }
     return out;
+}
+
+/// Wakes every body with a fixture near one of a new body's: the engine leaves a sleeping body asleep when a
+/// body appears over it, where a body made from scratch would have been pushed out.
+void wakeNeighbours(b2World& world, b2Body& body) {
+    struct Waker final : b2QueryCallback {
+        bool ReportFixture(b2Fixture* fixture) override {
+            fixture->GetBody()->SetAwake(true);
+            return true;
+        }
+    } waker;
+    for (b2Fixture* fixture = body.GetFixtureList(); fixture; fixture = fixture->GetNext()) {
+        for (int32 child = 0; child < fixture->GetShape()->GetChildCount(); ++child) {
+            world.QueryAABB(&waker, fixture->GetAABB(child));
+        }
+    }
 }
 
 } // namespace
@@ -182,6 +199,7 @@ void PhysicsWorld::Impl::rebuild(LiveScene& scene) {
     }
     settingsChanged = false;
 
+    const bool anyKept = std::find(bodyKept.begin(), bodyKept.end(), true) != bodyKept.end();
     RebuildCarry carry = takeCarry(bodyKept);
     PhysicsRebuildStats stats;
     destroyingBodies = true;
@@ -214,6 +232,9 @@ void PhysicsWorld::Impl::rebuild(LiveScene& scene) {
             buildEntity(entity, transforms[i], scene);
             if (bodies.size() > before) {
                 appendBodySignature(bodies.back().signature, entity, transforms[i]);
+                if (anyKept) {
+                    wakeNeighbours(*world, *bodies.back().body);
+                }
                 ++stats.built;
             }
             continue;

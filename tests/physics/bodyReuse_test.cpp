@@ -167,6 +167,43 @@ TEST(BodyReuse, AChangedBodyTouchingAKeptOneGoesOnWithStayEvents) {
     }
 }
 
+TEST(BodyReuse, ABodyAsleepOnAFloorFallsWhenTheFloorGoes) {
+    struct Case {
+        const char* name;
+        std::function<void(World&)> change;
+        bool falls;
+    };
+    const Case cases[] = {
+        {"the floor removed", [](World& w) { w.live.remove({"floor"}); }, true},
+        {"the floor disabled", [](World& w) { w.live.find("floor")->enabled = false; }, true},
+        {"the floor moved down", [](World& w) { live<TransformComponent>(w, "floor").position.y = 100; }, true},
+        {"an unrelated coin removed", [](World& w) { w.live.remove({"coin"}); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World w(scene({entity("box", {0, -15}, {body(), box({20, 20})}), entity("floor", {0, 0}, {box({400, 10})}),
+                       entity("coin", {300, -50}, {trigger({8, 8})})}));
+        // Long enough for the engine to put the settled box to sleep.
+        w.steps(240);
+        const double settled = w.position("box").y;
+        c.change(w);
+        w.physics.rebuild(w.live);
+        w.steps(30);
+        EXPECT_EQ(w.position("box").y > settled + 20, c.falls) << w.position("box").y;
+    }
+}
+
+TEST(BodyReuse, ASleepingBodyWakesWhenANewBodyAppearsOverIt) {
+    World w(scene({entity("box", {0, -15}, {body(), box({20, 20})}), entity("floor", {0, 0}, {box({400, 10})})}));
+    w.steps(240);
+    const Vector2 settled = w.position("box");
+    // A static wall appearing over the box's left half, as a door closing on a crate.
+    w.live.append(entity("door", {-10, -15}, {box({12, 40})}));
+    w.physics.rebuild(w.live);
+    w.steps(30);
+    EXPECT_GT(w.position("box").x, settled.x + 1);
+}
+
 // ---- The signature covers every field that shapes a body ----
 
 /// A value different from `value` of the same JSON type, or null when the test cannot make one.
