@@ -1,8 +1,8 @@
 // The tilemap bowl scene of tilemapBowl.cpp, stepped by matter-js, as a yardstick for our physics.
 //
 // Arguments (all numbers, in pixels unless said): steps boxSize columns rows spacing firstX firstY, then one
-// "x,y,width,height" per static rectangle (centre and size). Prints "steps/s <figure>" for the steps alone;
-// exits with status 3 and a message on standard error when matter-js is not installed.
+// "x,y,width,height" per static rectangle (centre and size). Prints "steps/s <figure>" for the steps alone, in
+// processor time; exits with status 3 and a message on standard error when matter-js is not installed.
 
 'use strict';
 
@@ -42,9 +42,11 @@ for (let row = 0; row < rows; ++row) {
 }
 Matter.Composite.add(engine.world, bodies);
 
-const start = process.hrtime.bigint();
+// Processor time, as on our side, so other work on a busy machine does not tilt the ratio.
+const start = process.cpuUsage();
 for (let i = 0; i < steps; ++i) {
     Matter.Engine.update(engine, 1000 / 60);
 }
-const seconds = Number(process.hrtime.bigint() - start) / 1e9;
+const used = process.cpuUsage(start);
+const seconds = (used.user + used.system) / 1e6;
 process.stdout.write('steps/s ' + (steps / seconds).toFixed(3) + '\n');

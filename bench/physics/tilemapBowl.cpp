@@ -12,9 +12,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <optional>
 #include <spawn.h>
 #include <string>
@@ -166,6 +166,14 @@ MatterResult runMatter(const BowlLayout& layout) {
     return {figure, {}};
 }
 
+/// The processor time this process has used: both sides are timed by it, so other work on a busy machine does not
+/// tilt the ratio.
+double processCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
 void tilemapBowl(benchmark::State& state) {
     const BowlLayout layout;
     const SceneData authored = bowlScene(layout);
@@ -175,13 +183,13 @@ void tilemapBowl(benchmark::State& state) {
         PhysicsWorld world({}, {}, {});
         world.rebuild(live);
         // Only the steps are timed, as in the matter-js script.
-        const auto start = std::chrono::steady_clock::now();
+        const double start = processCpuSeconds();
         for (int i = 0; i < layout.steps; ++i) {
             world.step(live, 1000.0 / 60.0);
         }
-        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-        state.SetIterationTime(elapsed.count());
-        seconds += elapsed.count();
+        const double elapsed = processCpuSeconds() - start;
+        state.SetIterationTime(elapsed);
+        seconds += elapsed;
         benchmark::DoNotOptimize(live.find("box0"));
     }
     const double ours = static_cast<double>(state.iterations()) * layout.steps / seconds;
