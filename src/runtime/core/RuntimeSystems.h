@@ -61,6 +61,8 @@ public:
     /// Moves a movable body; false when the entity has none (or a static one).
     virtual bool teleport(std::string_view entityId, zantu::Vector2 worldPosition) = 0;
     virtual void destroy() = 0;
+    /// The simulation behind scene queries (ray casts, overlaps), or null when there is none.
+    virtual PhysicsWorld* world() { return nullptr; }
 };
 
 /// Keyboard, pointer, touch and gamepad state. One per runtime, kept across scene loads.
@@ -74,6 +76,8 @@ public:
     virtual void detach() = 0;
     virtual void setWorldPositionResolver(std::function<zantu::Vector2(zantu::Vector2)> resolver) = 0;
     virtual void setTouchControlsPreview(bool visible) = 0;
+    /// The input state scripts read, or null when there is none.
+    virtual InputManager* manager() { return nullptr; }
 };
 
 /// The scripts of one scene, their timers and listeners.

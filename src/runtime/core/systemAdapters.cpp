@@ -19,6 +19,7 @@ public:
         return m_world.teleport(entityId, position);
     }
     void destroy() override { m_world.destroy(); }
+    PhysicsWorld* world() override { return &m_world; }
 
 private:
     PhysicsWorld m_world;
@@ -42,6 +43,8 @@ public:
             m_input.hideOverlayPreview();
         }
     }
+
+    InputManager* manager() override { return &m_input; }
 
 private:
     InputManager m_input;

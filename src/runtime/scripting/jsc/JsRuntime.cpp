@@ -389,6 +389,20 @@ JsValue JsContext::function(std::string_view name, JsNativeFunction callback) co
     return handle;
 }
 
+JsValue JsContext::sharedFloat64Array(std::size_t length, double*& data) const {
+    auto* storage = new double[length == 0 ? 1 : length]();
+    data = storage;
+    const auto release = [](void* bytes, void*) { delete[] static_cast<double*>(bytes); };
+    JSObjectRef array = JSObjectMakeTypedArrayWithBytesNoCopy(m_handle->context, kJSTypedArrayTypeFloat64Array, storage,
+                                                              length * sizeof(double), release, nullptr, nullptr);
+    if (array == nullptr) {
+        delete[] storage;
+        data = nullptr;
+        return {};
+    }
+    return JsAccess::value(m_handle, array);
+}
+
 void JsContext::collectGarbage() const {
     JSGarbageCollect(m_handle->context);
 }

@@ -89,6 +89,9 @@ public:
     /// A function object that calls back into C++. It behaves like a JavaScript function (`typeof`, `call`,
     /// `apply`, `bind`); the callback is destroyed when the function is garbage-collected.
     JsValue function(std::string_view name, JsNativeFunction callback) const;
+    /// A Float64Array of `length` zeroed elements whose storage C++ reads and writes directly through `data`.
+    /// The storage lives as long as the array: keep the returned handle while using `data`.
+    JsValue sharedFloat64Array(std::size_t length, double*& data) const;
 
     /// Asks the engine to collect garbage now (tests and idle times).
     void collectGarbage() const;

@@ -1,0 +1,598 @@
+#include "runtime/scripting/system/ScriptSystem_private.h"
+
+#include "runtime/scripting/system/scriptModules.h"
+
+#include "engine/components/remapEntityReferences.h"
+#include "engine/live/LiveScene.h"
+#include "shared/types/components/script.h"
+#include "shared/utils/json.h"
+
+#include <array>
+
+namespace zantu::runtime {
+
+/// The engine prelude's source text (prelude.js, embedded at build time).
+extern const char* const kScriptPreludeSource;
+
+namespace {
+
+constexpr const char* kPreludeUrl = "zantu://engine/prelude.js";
+
+std::string joinLines(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) {
+        if (!text.empty()) {
+            text += '\n';
+        }
+        text += line;
+    }
+    return text;
+}
+
+} // namespace
+
+ScriptSystem::ScriptSystem(const ScriptSetup& setup, const ScriptSystemOptions& options)
+    : m_setup(setup), m_options(options), m_context(m_vm) {
+    for (const AssetPtr& asset : m_setup.project.assets) {
+        if (asset) {
+            m_assets.emplace(asset->id, asset);
+        }
+    }
+    // Views made by scripts share one set of hooks into the runtime's systems.
+    auto hooks = std::make_shared<RuntimeEntityHooks>();
+    hooks->onStructureChanged = m_setup.structureChanged;
+    RuntimePhysics* physics = &m_setup.physics;
+    hooks->teleport = [physics](const std::string& id, zantu::Vector2 position) {
+        return physics->teleport(id, position);
+    };
+    hooks->setVelocity = [physics](const std::string& id, zantu::Vector2 velocity) {
+        physics->setVelocity(id, velocity);
+    };
+    hooks->getVelocity = [physics](const std::string& id) { return physics->getVelocity(id); };
+    RuntimeAudio* audio = &m_setup.audio;
+    hooks->playAudio = [audio](const std::string& id) { audio->play(id); };
+    RuntimeAnimations* animations = &m_setup.animations;
+    hooks->playAnimation = [animations](const std::string& id, const std::string& clip) {
+        animations->play(id, clip);
+    };
+    hooks->stopAnimation = [animations](const std::string& id) { animations->stop(id); };
+    hooks->animator = [animations](const std::string& id) -> std::optional<RuntimeAnimator> {
+        if (AnimationSystem* system = animations->system()) {
+            return RuntimeAnimator(*system, id);
+        }
+        return std::nullopt;
+    };
+    hooks->onEntitiesDestroyed = [this](const std::unordered_set<std::string>& ids) { entitiesDestroyed(ids); };
+    hooks->scriptKinds = scriptPropertyKindsOf(m_setup.project.assets);
+    m_hooks = std::move(hooks);
+
+    m_natives = makeNatives();
+    const js::JsResult prelude = m_context.evaluate(kScriptPreludeSource, kPreludeUrl);
+    if (!prelude) {
+        throw RuntimeError("The script engine failed to start: " + prelude.error->describe());
+    }
+    const js::JsResult z = prelude.value.call(std::array{m_natives});
+    if (!z) {
+        throw RuntimeError("The script engine failed to start: " + z.error->describe());
+    }
+    m_z = z.value;
+    auto entry = [this](const char* name) { return m_z.property(name); };
+    m_runPhase = entry("runPhase");
+    m_createRecord = entry("createRecord");
+    m_setActive = entry("setActive");
+    m_startRecord = entry("startRecord");
+    m_startAll = entry("startAll");
+    m_destroyRecord = entry("destroyRecord");
+    m_setOrder = entry("setOrder");
+    m_collision = entry("collision");
+    m_uiEvent = entry("uiEvent");
+    m_animationEvent = entry("animationEvent");
+    m_animationComplete = entry("animationComplete");
+    m_advanceTimers = entry("advanceTimers");
+    m_entitiesDestroyed = entry("entitiesDestroyed");
+    m_current = entry("current");
+    m_clearCurrent = entry("clearCurrent");
+    m_flush = entry("flush");
+    if (m_options.timeLimit.count() > 0) {
+        m_vm.setExecutionTimeLimit(m_options.timeLimit);
+    }
+}
+
+ScriptSystem::~ScriptSystem() {
+    if (!m_destroyed) {
+        destroy();
+    }
+    for (auto& [id, callback] : m_animatorCallbacks) {
+        if (callback.second) {
+            callback.second();
+        }
+    }
+}
+
+// ---- entering JavaScript -------------------------------------------------------------------------------------
+
+bool ScriptSystem::enter(const js::JsValue& function, std::span<const js::JsValue> arguments) {
+    const js::JsResult result = function.call(arguments, m_z);
+    if (result) {
+        return true;
+    }
+    if (result.error->timedOut) {
+        reportTimeout();
+    } else {
+        reportInternal(*result.error);
+    }
+    return false;
+}
+
+void ScriptSystem::reportTimeout() {
+    const js::JsResult current = m_current.call({}, m_z);
+    std::string message = "Script execution took longer than the time limit and was stopped";
+    {
+        char text[64];
+        std::snprintf(text, sizeof text, "%g", m_options.timeLimit.count());
+        message = std::string("Script execution took longer than ") + text +
+                  (m_options.timeLimit.count() == 1.0 ? " second" : " seconds") +
+                  " and was stopped (is there an endless loop?)";
+    }
+    if (current && current.value.isObject()) {
+        const std::string entityId = current.value.property("entityId").toString();
+        const std::string method = current.value.property("method").toString();
+        const js::JsValue assetId = current.value.property("assetId");
+        const EntityData* entity = m_setup.scene->find(entityId);
+        const std::string name = entity != nullptr ? entity->name : entityId;
+        const AssetData* asset = assetId.isString() ? findAsset(assetId.toString()) : nullptr;
+        std::optional<ScriptSourceLocation> location;
+        if (asset != nullptr) {
+            location = locationOf(asset, "", method);
+        }
+        log(RuntimeLogLevel::Error, name + "." + method + "(): " + message, location);
+    } else {
+        log(RuntimeLogLevel::Error, message, std::nullopt);
+    }
+    m_clearCurrent.call({}, m_z);
+    // The stopped script could not write its transform changes back itself.
+    flushAllSlots();
+}
+
+void ScriptSystem::reportInternal(const js::JsError& error) {
+    log(RuntimeLogLevel::Error, error.describe(), std::nullopt);
+}
+
+void ScriptSystem::log(RuntimeLogLevel level, const std::string& message,
+                       const std::optional<ScriptSourceLocation>& location) {
+    if (m_setup.log) {
+        m_setup.log(level, message, location);
+    }
+}
+
+const AssetData* ScriptSystem::findAsset(std::string_view id) const {
+    const auto found = m_assets.find(std::string(id));
+    return found == m_assets.end() ? nullptr : found->second.get();
+}
+
+const scripting::SourceMap* ScriptSystem::sourceMapOf(const AssetData& asset) const {
+    auto [it, inserted] = m_sourceMaps.try_emplace(asset.id);
+    if (inserted && asset.sourceMap && *asset.sourceMap) {
+        it->second = scripting::SourceMap::parse((**asset.sourceMap).dump());
+    }
+    return it->second ? &*it->second : nullptr;
+}
+
+ScriptSourceLocation ScriptSystem::locationOf(const AssetData* asset, const std::string& stack,
+                                              std::optional<std::string> method) const {
+    ScriptSourceLocation location;
+    location.assetId = asset->id;
+    location.file = asset->name;
+    location.line = 1;
+    location.column = 1;
+    location.method = std::move(method);
+    if (!stack.empty()) {
+        location.stack = stack;
+    }
+    if (const auto frame = scripting::firstScriptFrame(stack)) {
+        location.line = frame->line;
+        location.column = frame->column;
+        // The frame may name another script (an imported module); its own map applies.
+        const AssetData* framed = asset->name == frame->assetName ? asset : nullptr;
+        for (const AssetPtr& candidate : m_setup.project.assets) {
+            if (framed == nullptr && candidate && candidate->type == "script" && candidate->name == frame->assetName) {
+                framed = candidate.get();
+            }
+        }
+        if (framed != nullptr) {
+            if (const scripting::SourceMap* map = sourceMapOf(*framed)) {
+                if (const auto original = map->originalPosition(frame->line, frame->column)) {
+                    location.line = original->line;
+                    location.column = original->column;
+                }
+            }
+        }
+    }
+    return location;
+}
+
+// ---- records -------------------------------------------------------------------------------------------------
+
+std::optional<ScriptSystem::Record> ScriptSystem::createRecord(const EntityData& entity,
+                                                               const ScriptComponent& component) {
+    const std::string scriptAssetId = component.scriptAssetId ? *component.scriptAssetId : std::string();
+    const bool builtin =
+        scriptAssetId == "builtin:platformer-controller" || scriptAssetId == "builtin:top-down-controller";
+    const AssetData* asset = builtin ? nullptr : findAsset(scriptAssetId);
+    if (!builtin && (asset == nullptr || asset->type != "script")) {
+        log(RuntimeLogLevel::Warning, "Script component has no script asset", std::nullopt);
+        return std::nullopt;
+    }
+    if (asset != nullptr && !asset->compiledSource) {
+        const std::string message = asset->diagnostics && !asset->diagnostics->empty()
+                                        ? joinLines(*asset->diagnostics)
+                                        : asset->name + " has not compiled";
+        log(RuntimeLogLevel::Error, message, locationOf(asset, "", std::nullopt));
+        return std::nullopt;
+    }
+
+    Json spec = Json::object();
+    spec["componentId"] = component.id;
+    spec["entityId"] = entity.id;
+    spec["assetId"] = asset != nullptr ? Json(asset->id) : Json(nullptr);
+    spec["scriptAssetId"] = scriptAssetId;
+    Json properties = Json::object();
+    for (const auto& [name, value] : component.properties) {
+        properties[name] = value;
+    }
+    spec["properties"] = std::move(properties);
+    Json kinds = Json::object();
+    if (asset != nullptr && asset->scriptProperties) {
+        for (const ScriptPropertyMetadata& property : *asset->scriptProperties) {
+            kinds[property.name] = property.type;
+        }
+    }
+    spec["kinds"] = std::move(kinds);
+
+    const js::JsValue argument = m_context.parseJson(spec.dump());
+    const js::JsResult made = m_createRecord.call(std::array{argument}, m_z);
+    if (!made) {
+        if (made.error->timedOut) {
+            reportTimeout();
+        } else {
+            reportInternal(*made.error);
+        }
+        return std::nullopt;
+    }
+    if (!made.value.isObject()) {
+        return std::nullopt;
+    }
+    return Record{component.id, scriptAssetId, made.value, false};
+}
+
+void ScriptSystem::destroyRecord(const Record& record) {
+    enter(m_destroyRecord, std::array{record.object});
+}
+
+void ScriptSystem::publishOrder() {
+    std::vector<js::JsValue> objects;
+    for (const Entry& entry : m_entries) {
+        for (const Record& record : entry.records) {
+            objects.push_back(record.object);
+        }
+    }
+    enter(m_setOrder, std::array{m_context.array(objects)});
+}
+
+void ScriptSystem::synchronise() {
+    LiveScene& scene = *m_setup.scene;
+    bool changed = false;
+
+    // 1. Entities that left the scene take their records with them.
+    for (std::size_t i = 0; i < m_entries.size();) {
+        if (scene.contains(m_entries[i].entityId)) {
+            ++i;
+            continue;
+        }
+        const Entry gone = std::move(m_entries[i]);
+        m_entries.erase(m_entries.begin() + static_cast<std::ptrdiff_t>(i));
+        changed = true;
+        for (const Record& record : gone.records) {
+            destroyRecord(record);
+        }
+    }
+
+    // 2. Every entity's Script components, in scene and component order. Hooks may change the scene while
+    // this runs, so entities are looked up by position each time and their components copied first.
+    for (std::size_t index = 0; index < scene.size(); ++index) {
+        const EntityData& entity = scene.at(index);
+        std::vector<std::shared_ptr<const ScriptComponent>> components;
+        for (const ComponentPtr& component : entity.components) {
+            if (const auto* script = componentAs<ScriptComponent>(component.get())) {
+                components.emplace_back(component, script);
+            }
+        }
+        auto entryIt = std::find_if(m_entries.begin(), m_entries.end(),
+                                    [&](const Entry& e) { return e.entityId == entity.id; });
+        if (components.empty() && entryIt == m_entries.end()) {
+            continue;
+        }
+        const std::string entityId = entity.id;
+        const bool entityEnabled = entity.enabled;
+        std::vector<Record> old = entryIt != m_entries.end() ? entryIt->records : std::vector<Record>{};
+        std::vector<bool> kept(old.size(), false);
+        std::vector<Record> next;
+        bool listChanged = false;
+        for (const auto& component : components) {
+            const std::string assetId = component->scriptAssetId ? *component->scriptAssetId : std::string();
+            const bool active = entityEnabled && component->enabled;
+            std::size_t found = old.size();
+            for (std::size_t r = 0; r < old.size(); ++r) {
+                if (!kept[r] && old[r].componentId == component->id) {
+                    found = r;
+                    break;
+                }
+            }
+            if (found < old.size() && old[found].scriptAssetId == assetId) {
+                kept[found] = true;
+                Record record = old[found];
+                if (record.active != active) {
+                    record.active = active;
+                    enter(m_setActive, std::array{record.object, m_context.boolean(active),
+                                                  m_context.boolean(m_started)});
+                }
+                next.push_back(std::move(record));
+                continue;
+            }
+            listChanged = true;
+            if (found < old.size()) {
+                kept[found] = true;
+                destroyRecord(old[found]);
+            }
+            const EntityData* current = scene.find(entityId);
+            if (current == nullptr) {
+                break;
+            }
+            std::optional<Record> record = createRecord(*current, *component);
+            if (!record) {
+                continue;
+            }
+            record->active = active;
+            if (active) {
+                enter(m_setActive, std::array{record->object, m_context.boolean(true), m_context.boolean(m_started)});
+            }
+            next.push_back(std::move(*record));
+        }
+        for (std::size_t r = 0; r < old.size(); ++r) {
+            if (!kept[r]) {
+                listChanged = true;
+                destroyRecord(old[r]);
+            }
+        }
+        // Hooks run above may have changed the entry list: find the entity's entry again.
+        entryIt = std::find_if(m_entries.begin(), m_entries.end(),
+                               [&](const Entry& e) { return e.entityId == entityId; });
+        if (next.empty()) {
+            if (entryIt != m_entries.end()) {
+                m_entries.erase(entryIt);
+                changed = true;
+            }
+        } else if (entryIt == m_entries.end()) {
+            m_entries.push_back(Entry{entityId, std::move(next)});
+            changed = true;
+        } else {
+            entryIt->records = std::move(next);
+            changed = changed || listChanged;
+        }
+    }
+    if (changed) {
+        publishOrder();
+    }
+}
+
+// ---- the system's operations ---------------------------------------------------------------------------------
+
+void ScriptSystem::start() {
+    if (m_destroyed) {
+        return;
+    }
+    newEpoch();
+    synchronise();
+    m_started = true;
+    enter(m_startAll, {});
+}
+
+void ScriptSystem::newEpoch() {
+    if (m_data != nullptr) {
+        m_data[0] += 1;
+    }
+}
+
+void ScriptSystem::runPhase(const char* method, double seconds) {
+    const js::JsValue name = m_context.string(method);
+    const js::JsValue delta = m_context.number(seconds);
+    double from = 0;
+    for (;;) {
+        const js::JsResult result = m_runPhase.call(std::array{name, delta, m_context.number(from)}, m_z);
+        if (result) {
+            return;
+        }
+        if (!result.error->timedOut) {
+            reportInternal(*result.error);
+            return;
+        }
+        // The hook that ran too long is reported and skipped; the others still get this phase.
+        const double stopped = m_z.property("position").toNumber();
+        reportTimeout();
+        from = stopped + 1;
+    }
+}
+
+void ScriptSystem::update(double seconds) {
+    if (m_destroyed) {
+        return;
+    }
+    newEpoch();
+    synchronise();
+    runPhase("update", seconds);
+}
+
+void ScriptSystem::fixedUpdate(double seconds) {
+    if (m_destroyed) {
+        return;
+    }
+    newEpoch();
+    synchronise();
+    runPhase("fixedUpdate", seconds);
+}
+
+void ScriptSystem::advanceTimers(double scaledSeconds, double unscaledSeconds) {
+    if (m_destroyed) {
+        return;
+    }
+    newEpoch();
+    synchronise();
+    enter(m_advanceTimers, std::array{m_context.number(scaledSeconds), m_context.number(unscaledSeconds)});
+}
+
+void ScriptSystem::entitiesDestroyed(const std::unordered_set<std::string>& entityIds) {
+    if (m_destroyed) {
+        return;
+    }
+    std::vector<js::JsValue> ids;
+    std::vector<js::JsValue> owners;
+    for (const std::string& id : entityIds) {
+        ids.push_back(m_context.string(id));
+    }
+    for (const Entry& entry : m_entries) {
+        if (entityIds.contains(entry.entityId)) {
+            for (const Record& record : entry.records) {
+                owners.push_back(m_context.string(record.componentId));
+            }
+        }
+    }
+    enter(m_entitiesDestroyed, std::array{m_context.array(ids), m_context.array(owners)});
+}
+
+void ScriptSystem::dispatchUIEvent(const std::string& entityId, const std::string& type) {
+    if (m_destroyed) {
+        return;
+    }
+    newEpoch();
+    enter(m_uiEvent, std::array{m_context.string(entityId), m_context.string(type)});
+}
+
+void ScriptSystem::dispatchCollision(const char* method, const CollisionEvent& event) {
+    if (m_destroyed) {
+        return;
+    }
+    const EntityData* self = m_setup.scene->find(event.entityId);
+    const EntityData* other = m_setup.scene->find(event.otherEntityId);
+    auto hasCollider = [](const EntityData* entity, const std::string& colliderId) {
+        if (entity == nullptr) {
+            return false;
+        }
+        for (const ComponentPtr& component : entity->components) {
+            if (component && component->id == colliderId) {
+                return true;
+            }
+        }
+        return false;
+    };
+    if (!hasCollider(self, event.colliderId) || !hasCollider(other, event.otherColliderId)) {
+        return;
+    }
+    Json data = Json::object();
+    data["entityId"] = event.entityId;
+    data["colliderId"] = event.colliderId;
+    data["otherEntityId"] = event.otherEntityId;
+    data["otherColliderId"] = event.otherColliderId;
+    data["isTrigger"] = event.isTrigger;
+    Json contacts = Json::array();
+    for (const CollisionContact& contact : event.contacts) {
+        contacts.push_back(Json::array({contact.point.x, contact.point.y, contact.normal.x, contact.normal.y,
+                                        contact.separation}));
+    }
+    data["contacts"] = std::move(contacts);
+    data["normal"] = Json::array({event.normal.x, event.normal.y});
+    data["relativeVelocity"] = Json::array({event.relativeVelocity.x, event.relativeVelocity.y});
+    newEpoch();
+    enter(m_collision, std::array{m_context.string(method), m_context.parseJson(data.dump())});
+}
+
+void ScriptSystem::onCollisionEnter(const CollisionEvent& event) {
+    dispatchCollision(event.isTrigger ? "onTriggerEnter" : "onCollisionEnter", event);
+}
+
+void ScriptSystem::onCollisionStay(const CollisionEvent& event) {
+    dispatchCollision(event.isTrigger ? "onTriggerStay" : "onCollisionStay", event);
+}
+
+void ScriptSystem::onCollisionExit(const CollisionEvent& event) {
+    dispatchCollision(event.isTrigger ? "onTriggerExit" : "onCollisionExit", event);
+}
+
+void ScriptSystem::collisionEnter(const std::string& entityId, const std::string& otherEntityId, bool isTrigger) {
+    auto firstCollider = [this](const std::string& id) -> std::optional<std::string> {
+        const EntityData* entity = m_setup.scene->find(id);
+        if (entity == nullptr) {
+            return std::nullopt;
+        }
+        for (const ComponentPtr& component : entity->components) {
+            const std::string_view type = component->componentType().name;
+            if (type.size() > 10 && type.substr(type.size() - 10) == "Collider2D") {
+                return component->id;
+            }
+        }
+        return std::nullopt;
+    };
+    const auto self = firstCollider(entityId);
+    const auto other = firstCollider(otherEntityId);
+    if (!self || !other) {
+        return;
+    }
+    CollisionEvent event;
+    event.entityId = entityId;
+    event.colliderId = *self;
+    event.otherEntityId = otherEntityId;
+    event.otherColliderId = *other;
+    event.isTrigger = isTrigger;
+    onCollisionEnter(event);
+}
+
+void ScriptSystem::animationEvent(const std::string& entityId, const std::string& eventJson) {
+    if (m_destroyed) {
+        return;
+    }
+    newEpoch();
+    enter(m_animationEvent, std::array{m_context.string(entityId), m_context.parseJson(eventJson)});
+}
+
+void ScriptSystem::destroy() {
+    if (m_destroyed) {
+        return;
+    }
+    std::vector<Entry> entries = std::move(m_entries);
+    m_entries.clear();
+    for (const Entry& entry : entries) {
+        for (const Record& record : entry.records) {
+            destroyRecord(record);
+        }
+    }
+    enter(m_z.property("reset"), {});
+    for (auto& [id, callback] : m_animatorCallbacks) {
+        if (callback.second) {
+            callback.second();
+        }
+    }
+    m_animatorCallbacks.clear();
+    m_started = false;
+    m_destroyed = true;
+}
+
+// ---- makers --------------------------------------------------------------------------------------------------
+
+std::unique_ptr<RuntimeScripts> makeScriptSystem(const ScriptSetup& setup, const ScriptSystemOptions& options) {
+    return std::make_unique<ScriptSystem>(setup, options);
+}
+
+std::function<std::unique_ptr<RuntimeScripts>(const ScriptSetup&)> makeScriptSystemFactory(ScriptSystemOptions options) {
+    return [options](const ScriptSetup& setup) { return makeScriptSystem(setup, options); };
+}
+
+} // namespace zantu::runtime

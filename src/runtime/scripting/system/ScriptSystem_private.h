@@ -1,0 +1,125 @@
+#pragma once
+
+// Private to the script system: the class behind makeScriptSystem, shared by its source files.
+
+#include "runtime/scripting/system/ScriptSystem.h"
+
+#include "runtime/core/RuntimeEntity.h"
+#include "runtime/scripting/SourceMap.h"
+#include "runtime/scripting/jsc/JsRuntime.h"
+#include "shared/types/components/script.h"
+#include "shared/types/record.h"
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace zantu::runtime {
+
+class ScriptSystem final : public RuntimeScripts {
+public:
+    ScriptSystem(const ScriptSetup& setup, const ScriptSystemOptions& options);
+    ~ScriptSystem() override;
+
+    void start() override;
+    void advanceTimers(double scaledSeconds, double unscaledSeconds) override;
+    void update(double seconds) override;
+    void fixedUpdate(double seconds) override;
+    void entitiesDestroyed(const std::unordered_set<std::string>& entityIds) override;
+    void dispatchUIEvent(const std::string& entityId, const std::string& type) override;
+    void onCollisionEnter(const CollisionEvent& event) override;
+    void onCollisionStay(const CollisionEvent& event) override;
+    void onCollisionExit(const CollisionEvent& event) override;
+    void destroy() override;
+
+    /// The older collision form: the first collider of each entity, no contacts.
+    void collisionEnter(const std::string& entityId, const std::string& otherEntityId, bool isTrigger);
+    /// `onAnimationEvent` for every active record of the entity; the event is a JSON object.
+    void animationEvent(const std::string& entityId, const std::string& eventJson);
+
+private:
+    struct Record {
+        std::string componentId;
+        std::string scriptAssetId;
+        js::JsValue object;
+        bool active = false;
+    };
+    struct Entry {
+        std::string entityId;
+        std::vector<Record> records;
+    };
+    /// One entity whose transform scripts look at: its slot in the shared transform buffer.
+    struct Slot {
+        std::string entityId;
+    };
+
+    // scriptSystem.cpp
+    void synchronise();
+    std::optional<Record> createRecord(const EntityData& entity, const ScriptComponent& component);
+    void destroyRecord(const Record& record);
+    void publishOrder();
+    void runPhase(const char* method, double seconds);
+    void dispatchCollision(const char* method, const CollisionEvent& event);
+    /// Runs one entry into JavaScript; a stop by the time limit is reported against the running hook.
+    bool enter(const js::JsValue& function, std::span<const js::JsValue> arguments);
+    void reportTimeout();
+    void reportInternal(const js::JsError& error);
+    void log(RuntimeLogLevel level, const std::string& message, const std::optional<ScriptSourceLocation>& location);
+    ScriptSourceLocation locationOf(const AssetData* asset, const std::string& stack,
+                                    std::optional<std::string> method) const;
+    const AssetData* findAsset(std::string_view id) const;
+    const scripting::SourceMap* sourceMapOf(const AssetData& asset) const;
+    void newEpoch();
+
+    // scriptNatives.cpp
+    js::JsValue makeNatives();
+    RuntimeEntity view(const std::string& entityId) const;
+    int slotOf(const std::string& entityId);
+    void loadSlot(int slot);
+    void flushSlot(int slot);
+    void flushAllSlots();
+    void growBuffer();
+    js::JsValue moduleFunction(const std::string& assetId);
+
+    ScriptSetup m_setup;
+    ScriptSystemOptions m_options;
+    std::shared_ptr<RuntimeEntityHooks> m_hooks;
+    std::unordered_map<std::string, AssetPtr> m_assets;
+
+    js::JsRuntime m_vm;
+    js::JsContext m_context;
+    js::JsValue m_natives;
+    js::JsValue m_z;
+    /// Prelude entries, looked up once.
+    js::JsValue m_runPhase, m_createRecord, m_setActive, m_startRecord, m_startAll, m_destroyRecord, m_setOrder,
+        m_collision, m_uiEvent, m_animationEvent, m_animationComplete, m_advanceTimers, m_entitiesDestroyed,
+        m_current, m_clearCurrent, m_flush;
+
+    std::vector<Entry> m_entries;
+    bool m_started = false;
+    bool m_destroyed = false;
+    bool m_inPhase = false;
+
+    std::unordered_map<std::string, js::JsValue> m_moduleFunctions;
+    mutable std::unordered_map<std::string, std::optional<scripting::SourceMap>> m_sourceMaps;
+
+    js::JsValue m_buffer;
+    js::JsValue m_onBufferReplaced;
+    double* m_data = nullptr;
+    std::size_t m_capacity = 0;
+    std::vector<Slot> m_slots;
+    std::unordered_map<std::string, int> m_slotIndex;
+
+    /// Animator completion callbacks by handle: the owning component and the unsubscribe function.
+    std::map<std::uint64_t, std::pair<std::string, std::function<void()>>> m_animatorCallbacks;
+    /// Values of the in-memory Save service and the mixer's volumes, for hosts without those systems.
+    std::map<std::string, Json, std::less<>> m_saved;
+    std::map<std::string, double, std::less<>> m_volumes;
+    bool m_muted = false;
+    std::uint64_t m_nextCallback = 1;
+};
+
+} // namespace zantu::runtime
