@@ -10,10 +10,12 @@ void HostWindows::add(const std::string& label, QWidget* window) {
     m_windows[label] = window;
     QObject::connect(window, &QObject::destroyed, m_context.get(), [this, label, window] {
         const auto found = m_windows.find(label);
-        // A newer window may have taken the label meanwhile; only the registered one's end counts.
-        if (found != m_windows.end() && (found->second.isNull() || found->second.data() == window)) {
-            m_windows.erase(found);
+        // A newer window may have taken the label meanwhile; only the registered one's end counts, so a
+        // closing window replaced by a new one of its label does not announce the new one's end.
+        if (found == m_windows.end() || (!found->second.isNull() && found->second.data() != window)) {
+            return;
         }
+        m_windows.erase(found);
         for (const DestroyedHandler& handler : m_destroyedHandlers) {
             handler(label);
         }

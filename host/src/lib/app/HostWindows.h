@@ -29,7 +29,7 @@ public:
     /// The live window of a label, or nullptr.
     QWidget* find(const std::string& label) const;
 
-    /// Calls `handler` whenever a registered window is destroyed.
+    /// Calls `handler` whenever a registered window is destroyed, unless a newer window took its label first.
     void onDestroyed(DestroyedHandler handler);
 
 private:

@@ -95,6 +95,10 @@ Json GamePreviewService::open(Json project) {
 
 void GamePreviewService::openWindow(int width, int height, const std::string& title) {
     QWidget* window = m_windows.find(kGamePreviewWindowLabel);
+    // A window closed a moment ago is hidden and waits for its deletion: it counts as gone.
+    if (window != nullptr && !window->isVisible() && window->testAttribute(Qt::WA_DeleteOnClose)) {
+        window = nullptr;
+    }
     if (window == nullptr) {
         if (m_commands == nullptr || !m_factory) {
             throw std::logic_error("The Game Preview window cannot be made before its commands are installed.");

@@ -41,6 +41,8 @@ struct GameSceneDrawerSetup {
     const ProjectData& project;
     /// The game's logical size (its viewport).
     Vector2 logicalSize;
+    /// Receives the UI button interactions the drawer sees (entity id, "click", "pointerenter"...).
+    std::function<void(const std::string& entityId, const std::string& type)> onUIEvent;
 };
 
 /// Makes the drawer of one game run.

@@ -75,7 +75,10 @@ void GameSession::setTouchControlsPreview(bool visible) {
 void GameSession::renderFrame(double timestampMs, gfx::Canvas& canvas, const gfx::FrameTarget& target) {
     if (!m_drawer) {
         try {
-            m_drawer = m_options.drawers({canvas.device(), *m_project, m_logicalSize});
+            m_drawer = m_options.drawers({canvas.device(), *m_project, m_logicalSize,
+                                          [this](const std::string& entityId, const std::string& type) {
+                                              m_runtime->dispatchUIEvent(entityId, type);
+                                          }});
         } catch (const std::exception& error) {
             reportRenderFailure(error.what());
         }

@@ -9,7 +9,7 @@
 #include <QMouseEvent>
 #include <QOpenGLContext>
 #include <QPainter>
-#include <QPainterPath>
+#include <QSurfaceFormat>
 #include <QTouchEvent>
 
 #include <algorithm>
@@ -56,6 +56,11 @@ constexpr int kFirstTouchPointerId = 2;
 } // namespace
 
 GameView::GameView(QWidget* parent) : QOpenGLWidget(parent) {
+    // The renderer's shaders need OpenGL 3.3 core; some drivers give less to a default (compatibility) request.
+    QSurfaceFormat surface = format();
+    surface.setVersion(3, 3);
+    surface.setProfile(QSurfaceFormat::CoreProfile);
+    setFormat(surface);
     m_clock.start();
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
