@@ -1,0 +1,122 @@
+#include "lib/preview/GamePreviewWindow.h"
+
+#include "../files/hostFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace zantu::host {
+namespace {
+
+/// The real Game Preview window on a virtual display, driven through the host's commands.
+class GamePreview : public test::HostFixture {
+protected:
+    GamePreview() {
+        host->events().listen(kMainWindowLabel, events::kPreviewState,
+                              [this](const Json& payload) { states.push_back(payload.at("state")); });
+    }
+
+    /// A playable project: one scene, a primary camera of the given viewport.
+    static Json project(const std::string& name, int cameraWidth = 320, int cameraHeight = 180) {
+        Json document = test::makeProject();
+        document["name"] = name;
+        document["activeSceneId"] = "scene_1";
+        document["scenes"][0]["entities"] = Json::array({Json{
+            {"id", "entity_camera"},
+            {"name", "Main Camera"},
+            {"components", Json::array({Json{{"type", "Camera2D"},
+                                             {"id", "component_camera"},
+                                             {"primary", true},
+                                             {"viewport", {{"x", cameraWidth}, {"y", cameraHeight}}}}})}}});
+        document["scenes"][0]["rootEntityIds"] = Json::array({"entity_camera"});
+        return document;
+    }
+
+    GamePreviewWindow* window() {
+        return dynamic_cast<GamePreviewWindow*>(host->windows().find(kGamePreviewWindowLabel));
+    }
+
+    /// Waits for the window's game to have drawn a few frames after `reloads` reloads.
+    bool playing(int reloads = 1) {
+        return test::waitUntil([&] {
+            GamePreviewWindow* preview = window();
+            return preview != nullptr && preview->reloadsDone() >= reloads && preview->session() != nullptr &&
+                   preview->shell().view().framesDrawn() >= 3;
+        });
+    }
+
+    std::vector<Json> states;
+};
+
+TEST_F(GamePreview, PlaysTheProjectAtItsCameraViewport) {
+    ok("open_game_preview", {{"project", project("Cats", 320, 180)}});
+    ASSERT_TRUE(playing()) << (window() ? window()->shell().statusText().toStdString() : "no window");
+    GamePreviewWindow& preview = *window();
+    EXPECT_EQ(preview.size(), QSize(480, 320));
+    EXPECT_EQ(preview.windowTitle().toStdString(), "Cats — Game Preview");
+    EXPECT_TRUE(preview.shell().statusText().isEmpty()) << "the status line goes once the game runs";
+    EXPECT_DOUBLE_EQ(preview.session()->logicalSize().x, 320);
+    EXPECT_DOUBLE_EQ(preview.session()->logicalSize().y, 180);
+    EXPECT_TRUE(preview.session()->runtime().running());
+    EXPECT_NE(preview.shell().view().input(), nullptr) << "the view feeds the game's input";
+}
+
+TEST_F(GamePreview, PausesResumesAndReloadsWithoutASecondWindow) {
+    ok("open_game_preview", {{"project", project("Cats")}});
+    ASSERT_TRUE(playing());
+    GamePreviewWindow* first = window();
+
+    ok("set_game_preview_paused", {{"paused", true}});
+    ASSERT_TRUE(test::waitUntil([&] { return first->session()->paused(); }));
+    ok("set_game_preview_paused", {{"paused", false}});
+    ASSERT_TRUE(test::waitUntil([&] { return !first->session()->paused(); }));
+
+    ok("set_game_preview_paused", {{"paused", true}});
+    ASSERT_TRUE(test::waitUntil([&] { return first->session()->paused(); }));
+    ok("open_game_preview", {{"project", project("Dogs", 800, 600)}});
+    ASSERT_TRUE(playing(2));
+    EXPECT_EQ(window(), first);
+    EXPECT_EQ(first->session()->project().name, "Dogs");
+    EXPECT_FALSE(first->session()->paused()) << "a reload starts the game afresh, unpaused";
+    EXPECT_EQ(first->windowTitle().toStdString(), "Cats — Game Preview");
+    EXPECT_EQ(first->size(), QSize(800, 600));
+    EXPECT_EQ(states, (std::vector<Json>{"playing", "paused", "playing", "paused", "playing"}));
+}
+
+TEST_F(GamePreview, TouchControlsAskedForBeforehandShowInTheNextPreview) {
+    ok("set_game_preview_touch_controls", {{"visible", true}});
+    ok("open_game_preview", {{"project", project("Cats")}});
+    ASSERT_TRUE(playing());
+    InputManager* input = window()->shell().view().input();
+    ASSERT_NE(input, nullptr);
+    EXPECT_TRUE(input->previewing());
+    ok("set_game_preview_touch_controls", {{"visible", false}});
+    ASSERT_TRUE(test::waitUntil([&] { return !input->previewing(); }));
+}
+
+TEST_F(GamePreview, ClosingTheWindowTellsTheEditor) {
+    ok("open_game_preview", {{"project", project("Cats")}});
+    ASSERT_TRUE(playing());
+    window()->close();
+    ASSERT_TRUE(test::waitUntil([&] { return states.size() == 2; }));
+    EXPECT_EQ(states.back(), "closed");
+    EXPECT_EQ(window(), nullptr);
+    EXPECT_EQ(error("set_game_preview_paused", {{"paused", true}}), "Game Preview is not open");
+}
+
+TEST_F(GamePreview, AGameThatCannotStartSaysWhyInTheStatusLine) {
+    Json empty = test::makeProject();
+    empty["scenes"] = Json::array();
+    ok("open_game_preview", {{"project", empty}});
+    ASSERT_TRUE(test::waitUntil([&] { return window() != nullptr && window()->reloadsDone() == 1; }));
+    EXPECT_EQ(window()->session(), nullptr);
+    EXPECT_TRUE(window()->shell().statusIsError());
+    EXPECT_FALSE(window()->shell().statusText().isEmpty());
+    ASSERT_FALSE(window()->consoleLines().empty());
+    EXPECT_EQ(window()->consoleLines().back().rfind("error: ", 0), 0u);
+}
+
+} // namespace
+} // namespace zantu::host
