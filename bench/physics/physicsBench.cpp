@@ -85,6 +85,7 @@ void rebuildAfterOneChange(benchmark::State& state) {
     EntityData coin;
     coin.id = coin.name = "coin";
     coin.components = {createTransform({0, -400}), createBoxCollider2D({8, 8})};
+    std::size_t built = 0;
     for (auto _ : state) {
         state.PauseTiming();
         if (live.contains("coin")) {
@@ -94,7 +95,9 @@ void rebuildAfterOneChange(benchmark::State& state) {
         }
         state.ResumeTiming();
         world.rebuild(live);
+        built += world.lastRebuildStats().built + world.lastRebuildStats().removed;
     }
+    state.counters["bodies made or removed/rebuild"] = static_cast<double>(built) / state.iterations();
 }
 BENCHMARK(rebuildAfterOneChange)->Arg(1000)->Unit(benchmark::kMillisecond);
 
