@@ -48,10 +48,11 @@ struct GameSceneDrawerSetup {
 /// Makes the drawer of one game run.
 using GameSceneDrawerFactory = std::function<std::unique_ptr<GameSceneDrawer>(const GameSceneDrawerSetup&)>;
 
-/// The drawer the game windows use.
+/// The drawer the game windows use: the scene renderer in game mode.
 GameSceneDrawerFactory defaultGameSceneDrawerFactory();
 
-/// A drawer that fills the picture with the project's background colour and draws nothing else.
-std::unique_ptr<GameSceneDrawer> makeBackgroundDrawer(const GameSceneDrawerSetup& setup);
+/// A drawer over the scene renderer, drawing at the game's logical size with one device pixel per logical pixel
+/// (the game view scales the picture to its window).
+std::unique_ptr<GameSceneDrawer> makeSceneRendererDrawer(const GameSceneDrawerSetup& setup);
 
 } // namespace zantu::host
