@@ -21,6 +21,7 @@ namespace zantu {
 
 class LiveScene;
 struct EntityData;
+struct SceneData;
 struct WorldTransform;
 
 /// What a body is for the game: "kinematic" bodies are Box2D dynamic bodies without gravity.
@@ -184,6 +185,15 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
 
     /// Makes the bodies of a scene, keeping those whose entities did not change (physicsRebuild.cpp).
     void rebuild(LiveScene& scene);
+    /// Marks the bodies whose entities' signatures did not change: `keptBodyOf` per scene entity, `bodyKept`
+    /// per current body.
+    void chooseKeptBodies(const SceneData& data, const std::vector<WorldTransform>& transforms,
+                          std::vector<std::size_t>& keptBodyOf, std::vector<bool>& bodyKept) const;
+    /// Appends a kept body and its parts (taken from `oldParts`) to the tables, re-tagging its fixtures and
+    /// noting each part's new index in `newPartIndex`.
+    void adoptKeptBody(PhysicsBody record, std::vector<PhysicsPart>& oldParts, std::vector<std::size_t>& newPartIndex);
+    /// Moves the pair keys between kept parts to the parts' new indices and drops the others.
+    void rekeyPairs(const std::vector<std::size_t>& newPartIndex);
     /// Takes the velocities, touching pairs and pass states of the bodies that a rebuild does not keep.
     RebuildCarry takeCarry(const std::vector<bool>& bodyKept);
     /// Applies what `takeCarry` kept to the freshly built bodies.

@@ -171,6 +171,53 @@ void PhysicsWorld::Impl::restoreCarry(RebuildCarry carry) {
     }
 }
 
+void PhysicsWorld::Impl::chooseKeptBodies(const SceneData& data, const std::vector<WorldTransform>& transforms,
+                                          std::vector<std::size_t>& keptBodyOf, std::vector<bool>& bodyKept) const {
+    std::string signature;
+    for (std::size_t i = 0; i < data.entities.size(); ++i) {
+        const EntityData& entity = *data.entities[i];
+        const auto found = bodyByEntity.find(entity.id);
+        if (found == bodyByEntity.end() || bodyKept[found->second] || !finitePlacement(transforms[i])) {
+            continue;
+        }
+        signature.clear();
+        appendBodySignature(signature, entity, transforms[i]);
+        if (signature == bodies[found->second].signature) {
+            keptBodyOf[i] = found->second;
+            bodyKept[found->second] = true;
+        }
+    }
+}
+
+void PhysicsWorld::Impl::rekeyPairs(const std::vector<std::size_t>& newPartIndex) {
+    passPairs = rekeyed(passPairs, newPartIndex);
+    carriedPassPairs = rekeyed(carriedPassPairs, newPartIndex);
+    std::unordered_map<std::uint64_t, CarriedPair> carried;
+    for (auto& [key, pair] : carriedPairs) {
+        const auto [a, b] = unpackPair(key);
+        if (newPartIndex[a] != kNone && newPartIndex[b] != kNone) {
+            carried.emplace(pairKey(newPartIndex[a], newPartIndex[b]), std::move(pair));
+        }
+    }
+    carriedPairs = std::move(carried);
+}
+
+void PhysicsWorld::Impl::adoptKeptBody(PhysicsBody record, std::vector<PhysicsPart>& oldParts,
+                                       std::vector<std::size_t>& newPartIndex) {
+    const std::size_t bodyIndex = bodies.size();
+    record.body->GetUserData().pointer = bodyIndex + 1;
+    for (std::size_t& partIndex : record.parts) {
+        PhysicsPart part = std::move(oldParts[partIndex]);
+        part.body = bodyIndex;
+        part.fixture->GetUserData().pointer = parts.size() + 1;
+        newPartIndex[partIndex] = parts.size();
+        partIndex = parts.size();
+        parts.push_back(std::move(part));
+    }
+    bodyByEntity[record.entityId] = bodyIndex;
+    bodies.push_back(std::move(record));
+}
+
 void PhysicsWorld::Impl::rebuild(LiveScene& scene) {
     if (!world) {
         createWorld();
@@ -182,20 +229,7 @@ void PhysicsWorld::Impl::rebuild(LiveScene& scene) {
     std::vector<std::size_t> keptBodyOf(data.entities.size(), kNone);
     std::vector<bool> bodyKept(bodies.size(), false);
     if (!settingsChanged) {
-        std::string signature;
-        for (std::size_t i = 0; i < data.entities.size(); ++i) {
-            const EntityData& entity = *data.entities[i];
-            const auto found = bodyByEntity.find(entity.id);
-            if (found == bodyByEntity.end() || bodyKept[found->second] || !finitePlacement(transforms[i])) {
-                continue;
-            }
-            signature.clear();
-            appendBodySignature(signature, entity, transforms[i]);
-            if (signature == bodies[found->second].signature) {
-                keptBodyOf[i] = found->second;
-                bodyKept[found->second] = true;
-            }
-        }
+        chooseKeptBodies(data, transforms, keptBodyOf, bodyKept);
     }
     settingsChanged = false;
 
@@ -239,22 +273,10 @@ void PhysicsWorld::Impl::rebuild(LiveScene& scene) {
             }
             continue;
         }
-        PhysicsBody record = std::move(oldBodies[keptBodyOf[i]]);
-        const std::size_t bodyIndex = bodies.size();
-        record.body->GetUserData().pointer = bodyIndex + 1;
-        for (std::size_t& partIndex : record.parts) {
-            PhysicsPart part = std::move(oldParts[partIndex]);
-            part.body = bodyIndex;
-            part.fixture->GetUserData().pointer = parts.size() + 1;
-            newPartIndex[partIndex] = parts.size();
-            partIndex = parts.size();
-            parts.push_back(std::move(part));
+        adoptKeptBody(std::move(oldBodies[keptBodyOf[i]]), oldParts, newPartIndex);
+        if (bodies.back().type != GameBodyType::Static) {
+            placeIfMoved(bodies.back(), transforms[i]);
         }
-        if (record.type != GameBodyType::Static) {
-            placeIfMoved(record, transforms[i]);
-        }
-        bodyByEntity[entity.id] = bodyIndex;
-        bodies.push_back(std::move(record));
         ++stats.kept;
     }
 
@@ -263,16 +285,7 @@ void PhysicsWorld::Impl::rebuild(LiveScene& scene) {
     spareBodies = std::move(oldBodies);
     spareParts = std::move(oldParts);
 
-    passPairs = rekeyed(passPairs, newPartIndex);
-    carriedPassPairs = rekeyed(carriedPassPairs, newPartIndex);
-    std::unordered_map<std::uint64_t, CarriedPair> carried;
-    for (auto& [key, pair] : carriedPairs) {
-        const auto [a, b] = unpackPair(key);
-        if (newPartIndex[a] != kNone && newPartIndex[b] != kNone) {
-            carried.emplace(pairKey(newPartIndex[a], newPartIndex[b]), std::move(pair));
-        }
-    }
-    carriedPairs = std::move(carried);
+    rekeyPairs(newPartIndex);
     startedPairs.clear();
     entered.clear();
     stayed.clear();
