@@ -279,18 +279,42 @@ void ScriptSystem::publishOrder() {
     enter(m_setOrder, std::array{m_context.array(objects)});
 }
 
+bool ScriptSystem::inStep(const EntityData& entity, const Entry* entry) const {
+    std::size_t matched = 0;
+    for (const ComponentPtr& component : entity.components) {
+        const auto* script = componentAs<ScriptComponent>(component.get());
+        if (script == nullptr) {
+            continue;
+        }
+        if (entry == nullptr || matched >= entry->records.size()) {
+            return false;
+        }
+        const Record& record = entry->records[matched++];
+        const bool sameAsset = script->scriptAssetId ? record.scriptAssetId == *script->scriptAssetId
+                                                     : record.scriptAssetId.empty();
+        if (record.componentId != script->id || !sameAsset || record.active != (entity.enabled && script->enabled)) {
+            return false;
+        }
+    }
+    return entry == nullptr || matched == entry->records.size();
+}
+
 void ScriptSystem::synchronise() {
     LiveScene& scene = *m_setup.scene;
     bool changed = false;
 
-    // 1. Entities that left the scene take their records with them.
-    for (std::size_t i = 0; i < m_entries.size();) {
+    // 1. Entities that left the scene take their records with them (only removals change the structure
+    // version, so an unchanged version means there is nothing to look for).
+    const bool structureChanged = scene.structureVersion() != m_syncedVersion;
+    m_syncedVersion = scene.structureVersion();
+    for (std::size_t i = 0; structureChanged && i < m_entries.size();) {
         if (scene.contains(m_entries[i].entityId)) {
             ++i;
             continue;
         }
         const Entry gone = std::move(m_entries[i]);
         m_entries.erase(m_entries.begin() + static_cast<std::ptrdiff_t>(i));
+        reindexEntries();
         changed = true;
         for (const Record& record : gone.records) {
             destroyRecord(record);
@@ -301,17 +325,23 @@ void ScriptSystem::synchronise() {
     // this runs, so entities are looked up by position each time and their components copied first.
     for (std::size_t index = 0; index < scene.size(); ++index) {
         const EntityData& entity = scene.at(index);
+        // Entries usually follow scene order, so the next entry is tried before the index.
+        Entry* entry = nullptr;
+        if (index < m_entries.size() && m_entries[index].entityId == entity.id) {
+            entry = &m_entries[index];
+        } else if (const auto found = m_entryIndex.find(entity.id); found != m_entryIndex.end()) {
+            entry = &m_entries[found->second];
+        }
+        if (inStep(entity, entry)) {
+            continue;
+        }
         std::vector<std::shared_ptr<const ScriptComponent>> components;
         for (const ComponentPtr& component : entity.components) {
             if (const auto* script = componentAs<ScriptComponent>(component.get())) {
                 components.emplace_back(component, script);
             }
         }
-        auto entryIt = std::find_if(m_entries.begin(), m_entries.end(),
-                                    [&](const Entry& e) { return e.entityId == entity.id; });
-        if (components.empty() && entryIt == m_entries.end()) {
-            continue;
-        }
+        auto entryIt = entry != nullptr ? m_entries.begin() + (entry - m_entries.data()) : m_entries.end();
         const std::string entityId = entity.id;
         const bool entityEnabled = entity.enabled;
         std::vector<Record> old = entryIt != m_entries.end() ? entryIt->records : std::vector<Record>{};
@@ -365,15 +395,18 @@ void ScriptSystem::synchronise() {
             }
         }
         // Hooks run above may have changed the entry list: find the entity's entry again.
-        entryIt = std::find_if(m_entries.begin(), m_entries.end(),
-                               [&](const Entry& e) { return e.entityId == entityId; });
+        const auto again = m_entryIndex.find(entityId);
+        entryIt = again != m_entryIndex.end() ? m_entries.begin() + static_cast<std::ptrdiff_t>(again->second)
+                                              : m_entries.end();
         if (next.empty()) {
             if (entryIt != m_entries.end()) {
                 m_entries.erase(entryIt);
+                reindexEntries();
                 changed = true;
             }
         } else if (entryIt == m_entries.end()) {
             m_entries.push_back(Entry{entityId, std::move(next)});
+            m_entryIndex.emplace(entityId, m_entries.size() - 1);
             changed = true;
         } else {
             entryIt->records = std::move(next);
@@ -391,7 +424,7 @@ void ScriptSystem::start() {
     if (m_destroyed) {
         return;
     }
-    newEpoch();
+    invalidateSlots();
     synchronise();
     m_started = true;
     enter(m_startAll, {});
@@ -400,6 +433,20 @@ void ScriptSystem::start() {
 void ScriptSystem::newEpoch() {
     if (m_data != nullptr) {
         m_data[0] += 1;
+        refreshSlots();
+    }
+}
+
+void ScriptSystem::invalidateSlots() {
+    if (m_data != nullptr) {
+        m_data[0] += 1;
+    }
+}
+
+void ScriptSystem::reindexEntries() {
+    m_entryIndex.clear();
+    for (std::size_t i = 0; i < m_entries.size(); ++i) {
+        m_entryIndex.emplace(m_entries[i].entityId, i);
     }
 }
 
@@ -427,8 +474,9 @@ void ScriptSystem::update(double seconds) {
     if (m_destroyed) {
         return;
     }
-    newEpoch();
+    invalidateSlots();
     synchronise();
+    newEpoch();
     runPhase("update", seconds);
 }
 
@@ -436,8 +484,9 @@ void ScriptSystem::fixedUpdate(double seconds) {
     if (m_destroyed) {
         return;
     }
-    newEpoch();
+    invalidateSlots();
     synchronise();
+    newEpoch();
     runPhase("fixedUpdate", seconds);
 }
 
@@ -445,8 +494,9 @@ void ScriptSystem::advanceTimers(double scaledSeconds, double unscaledSeconds) {
     if (m_destroyed) {
         return;
     }
-    newEpoch();
+    invalidateSlots();
     synchronise();
+    newEpoch();
     enter(m_advanceTimers, std::array{m_context.number(scaledSeconds), m_context.number(unscaledSeconds)});
 }
 
@@ -569,6 +619,7 @@ void ScriptSystem::destroy() {
     }
     std::vector<Entry> entries = std::move(m_entries);
     m_entries.clear();
+    m_entryIndex.clear();
     for (const Entry& entry : entries) {
         for (const Record& record : entry.records) {
             destroyRecord(record);

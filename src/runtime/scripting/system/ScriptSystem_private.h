@@ -54,10 +54,19 @@ private:
     /// One entity whose transform scripts look at: its slot in the shared transform buffer.
     struct Slot {
         std::string entityId;
+        /// The record and its Transform as last found; valid while the scene's structure version is
+        /// unchanged and the Transform still sits at its index. The pointer keeps the record alive.
+        EntityPtr entity;
+        const Component* transform = nullptr;
+        std::size_t transformIndex = 0;
+        std::uint64_t version = ~std::uint64_t{0};
     };
 
     // scriptSystem.cpp
     void synchronise();
+    /// Whether an entity's Script components match its records (ids, assets and active states) so that
+    /// synchronising it would change nothing; the common case, checked without allocating.
+    bool inStep(const EntityData& entity, const Entry* entry) const;
     std::optional<Record> createRecord(const EntityData& entity, const ScriptComponent& component);
     void destroyRecord(const Record& record);
     void publishOrder();
@@ -72,7 +81,10 @@ private:
                                     std::optional<std::string> method) const;
     const AssetData* findAsset(std::string_view id) const;
     const scripting::SourceMap* sourceMapOf(const AssetData& asset) const;
+    /// Starts a new epoch and refreshes every slot from the scene.
     void newEpoch();
+    /// Starts a new epoch; slots are read from the scene again when scripts next look at them.
+    void invalidateSlots();
 
     // scriptNatives.cpp
     js::JsValue makeNatives();
@@ -82,6 +94,11 @@ private:
     void flushSlot(int slot);
     void flushAllSlots();
     void growBuffer();
+    /// Finds the slot's entity and Transform again when the cached ones may be stale; false when gone.
+    bool resolve(Slot& slot);
+    /// Writes every slot's current world values at the start of a phase, so scripts read them without a
+    /// native call.
+    void refreshSlots();
     js::JsValue moduleFunction(const std::string& assetId);
 
     ScriptSetup m_setup;
@@ -99,7 +116,12 @@ private:
         m_current, m_clearCurrent, m_flush;
 
     std::vector<Entry> m_entries;
+    /// Positions in m_entries by entity id.
+    std::unordered_map<std::string, std::size_t> m_entryIndex;
+    void reindexEntries();
     bool m_started = false;
+    /// The scene's structure version at the last synchronisation.
+    std::uint64_t m_syncedVersion = ~std::uint64_t{0};
     bool m_destroyed = false;
     bool m_inPhase = false;
 

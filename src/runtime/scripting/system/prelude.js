@@ -291,7 +291,7 @@
         }
         set x(value) {
             const base = current(this._slot);
-            T[base + this._offset] = Number(value);
+            T[base + this._offset] = +value;
             markDirty(base, this._bit);
         }
         get y() {
@@ -299,7 +299,7 @@
         }
         set y(value) {
             const base = current(this._slot);
-            T[base + this._offset + 1] = Number(value);
+            T[base + this._offset + 1] = +value;
             markDirty(base, this._bit);
         }
         _store(x, y) {
@@ -346,7 +346,7 @@
         }
         set rotation(value) {
             const base = current(this._slot);
-            T[base + 2] = Number(value);
+            T[base + 2] = +value;
             markDirty(base, 2);
         }
         get scale() {
@@ -375,7 +375,7 @@
         }
         set localRotation(value) {
             flush();
-            N.transformSet(this._id, "localRotation", Number(value), 0);
+            N.transformSet(this._id, "localRotation", +value, 0);
         }
         get parent() {
             flush();
@@ -1277,7 +1277,8 @@
     // Records by entity id, in the order the C++ side keeps (an insertion-ordered map).
     let recordsByEntity = new Map();
     let order = [];
-    let cursor = null;
+    // The hook running now (sinkRecord is its record), for reporting a stop by the time limit.
+    let cursorMethod = null;
 
     function makeEngineModule(record) {
         const owner = record.componentId;
@@ -1363,16 +1364,16 @@
             return;
         }
         const previous = sinkRecord;
-        const previousCursor = cursor;
+        const previousMethod = cursorMethod;
         sinkRecord = record;
-        cursor = { record, method };
+        cursorMethod = method;
         try {
             fn.call(instance, argument);
         } catch (error) {
             report(record.assetId, N.entityName(record.entityId), method, error);
         } finally {
             sinkRecord = previous;
-            cursor = previousCursor;
+            cursorMethod = previousMethod;
         }
     }
 
@@ -1483,7 +1484,7 @@
             }
         },
         // One frame phase ("update" or "fixedUpdate") over every record from `from` on. A stop by the time
-        // limit leaves `cursor` at the record that ran too long, so the caller can go on after it.
+        // limit leaves `position` at the record that ran too long, so the caller can go on after it.
         runPhase(method, delta, from) {
             try {
                 for (let i = from; i < order.length; i++) {
@@ -1569,10 +1570,12 @@
         },
         // What ran when the time limit stopped a phase.
         current() {
-            return cursor ? { assetId: cursor.record.assetId, entityId: cursor.record.entityId, method: cursor.method } : null;
+            return sinkRecord && cursorMethod
+                ? { assetId: sinkRecord.assetId, entityId: sinkRecord.entityId, method: cursorMethod }
+                : null;
         },
         clearCurrent() {
-            cursor = null;
+            cursorMethod = null;
             sinkRecord = null;
         },
         position: 0,

@@ -1,0 +1,145 @@
+// One frame of script updates: 1,000 entities each running `update(dt) { this.transform.position.x += 60 * dt; }`
+// through the script system with the time limit armed, against the same loop over plain JavaScript objects in
+// the same engine (the floor the system's own loop is measured against). Run by hand:
+// build/bench/zantu_script_update_bench.
+
+#include "engine/live/LiveScene.h"
+#include "runtime/core/RuntimeSystems.h"
+#include "runtime/core/RuntimeTime.h"
+#include "runtime/scripting/jsc/JsRuntime.h"
+#include "runtime/scripting/system/ScriptSystem.h"
+#include "shared/types/components/script.h"
+#include "shared/types/components/transform.h"
+#include "shared/utils/json.h"
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+
+namespace {
+
+using namespace zantu;
+using namespace zantu::runtime;
+
+constexpr int kEntities = 1000;
+constexpr double kDelta = 1.0 / 60.0;
+
+std::string moverModule(const char* update) {
+    return std::string(R"("use strict";
+Object.defineProperty(exports, "__esModule", { value: true });
+const runtime_1 = require("@engine/runtime");
+class Mover extends runtime_1.Script {
+    update(dt) { )") + update + R"( }
+}
+exports.default = Mover;)";
+}
+
+ProjectData moverProject(const char* update) {
+    auto asset = std::make_shared<AssetData>();
+    asset->id = "asset_mover";
+    asset->name = "scripts/Mover.ts";
+    asset->type = "script";
+    asset->compiledSource = SharedText(moverModule(update));
+    auto scene = std::make_shared<SceneData>();
+    scene->id = "scene_bench";
+    scene->name = "Bench";
+    for (int i = 0; i < kEntities; ++i) {
+        auto entity = std::make_shared<EntityData>();
+        entity->id = "entity_" + std::to_string(i);
+        entity->name = "Mover " + std::to_string(i);
+        entity->components.push_back(createTransform({0, static_cast<double>(i)}));
+        auto script = createScript("asset_mover");
+        script->id = "script_" + std::to_string(i);
+        entity->components.push_back(script);
+        scene->rootEntityIds.push_back(entity->id);
+        scene->entities.push_back(entity);
+    }
+    ProjectData project;
+    project.id = "project_bench";
+    project.name = "Bench";
+    project.activeSceneId = scene->id;
+    project.scenes = {scene};
+    project.assets = {asset};
+    return project;
+}
+
+void runFrames(benchmark::State& state, const char* update) {
+    const ProjectData project = moverProject(update);
+    auto scene = std::make_shared<LiveScene>(*project.scenes.front());
+    auto physics = makeNullPhysics();
+    auto input = makeNullInput();
+    auto animations = makeNullAnimations();
+    auto audio = makeNullAudio();
+    auto dialogue = makeNullDialogue();
+    RuntimeTime time;
+    ScriptSetup setup{.project = project,
+                      .scene = scene,
+                      .physics = *physics,
+                      .input = *input,
+                      .time = time,
+                      .animations = *animations,
+                      .audio = *audio,
+                      .dialogue = *dialogue,
+                      .loadScene = {},
+                      .reloadScene = {},
+                      .paused = {},
+                      .pause = {},
+                      .resume = {},
+                      .structureChanged = [] {},
+                      .log = {}};
+    auto scripts = makeScriptSystem(setup, {});
+    scripts->start();
+    for (auto _ : state) {
+        scripts->update(kDelta);
+    }
+    const auto* moved = scene->find("entity_0")->transform();
+    state.counters["x"] = moved->position.x;
+    scripts->destroy();
+}
+
+// The figure the goal is about.
+void scriptSystemFrame(benchmark::State& state) {
+    runFrames(state, "this.transform.position.x += 60 * dt;");
+}
+BENCHMARK(scriptSystemFrame)->Unit(benchmark::kMicrosecond);
+
+// The system's own cost per frame: synchronisation, the loop and the guard, with hooks that do nothing.
+void emptyUpdateFrame(benchmark::State& state) {
+    runFrames(state, "");
+}
+BENCHMARK(emptyUpdateFrame)->Unit(benchmark::kMicrosecond);
+
+void plainObjectsFrame(benchmark::State& state) {
+    js::JsRuntime runtime;
+    runtime.setExecutionTimeLimit(std::chrono::seconds(5));
+    js::JsContext context(runtime);
+    const js::JsValue run = context
+                                .evaluate(R"((function () {
+    class Mover { update(dt) { this.transform.position.x += 60 * dt; } }
+    const order = [];
+    for (let i = 0; i < 1000; i++) {
+        const instance = new Mover();
+        instance.transform = { position: { x: 0, y: i } };
+        order.push({ instance, active: true, started: true });
+    }
+    return function runPhase(method, delta) {
+        for (let i = 0; i < order.length; i++) {
+            const record = order[i];
+            if (!record.active) continue;
+            const fn = record.instance[method];
+            if (typeof fn !== "function") continue;
+            try { fn.call(record.instance, delta); } catch (error) { }
+        }
+    };
+})())")
+                                .value;
+    const std::array arguments{context.string("update"), context.number(kDelta)};
+    for (auto _ : state) {
+        run.call(arguments);
+    }
+}
+BENCHMARK(plainObjectsFrame)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
