@@ -262,7 +262,7 @@ std::optional<ScriptSystem::Record> ScriptSystem::createRecord(const EntityData&
     if (!made.value.isObject()) {
         return std::nullopt;
     }
-    return Record{component.id, scriptAssetId, made.value, false};
+    return Record{component.id, scriptAssetId, &component, made.value, false};
 }
 
 void ScriptSystem::destroyRecord(const Record& record) {
@@ -290,9 +290,13 @@ bool ScriptSystem::inStep(const EntityData& entity, const Entry* entry) const {
             return false;
         }
         const Record& record = entry->records[matched++];
+        if (record.active != (entity.enabled && script->enabled) ||
+            (record.component != script && record.componentId != script->id)) {
+            return false;
+        }
         const bool sameAsset = script->scriptAssetId ? record.scriptAssetId == *script->scriptAssetId
                                                      : record.scriptAssetId.empty();
-        if (record.componentId != script->id || !sameAsset || record.active != (entity.enabled && script->enabled)) {
+        if (!sameAsset) {
             return false;
         }
     }
@@ -361,6 +365,7 @@ void ScriptSystem::synchronise() {
             if (found < old.size() && old[found].scriptAssetId == assetId) {
                 kept[found] = true;
                 Record record = old[found];
+                record.component = component.get();
                 if (record.active != active) {
                     record.active = active;
                     enter(m_setActive, std::array{record.object, m_context.boolean(active),

@@ -44,6 +44,8 @@ private:
     struct Record {
         std::string componentId;
         std::string scriptAssetId;
+        /// The component record last seen, to recognise it without comparing ids.
+        const Component* component = nullptr;
         js::JsValue object;
         bool active = false;
     };
