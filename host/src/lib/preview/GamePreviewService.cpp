@@ -95,8 +95,10 @@ Json GamePreviewService::open(Json project) {
 
 void GamePreviewService::openWindow(int width, int height, const std::string& title) {
     QWidget* window = m_windows.find(kGamePreviewWindowLabel);
-    // A window closed a moment ago is hidden and waits for its deletion: it counts as gone.
-    if (window != nullptr && !window->isVisible() && window->testAttribute(Qt::WA_DeleteOnClose)) {
+    // A preview window is only ever hidden by closing it; closed a moment ago, it waits for its deletion and
+    // counts as gone.
+    if (window != nullptr && !window->isVisible()) {
+        window->deleteLater();
         window = nullptr;
     }
     if (window == nullptr) {
