@@ -223,8 +223,21 @@ void SceneRenderer::exitRuntime() {
     for (auto& emitter : s.emitters) {
         emitter.state.clear();
     }
+    // Light drawables go; so do their render objects, so the next patch asks for the rebuild that makes them
+    // again instead of reaching for a destroyed drawable.
     for (auto& [layer, order] : s.layers) {
         order.lights.clear();
+    }
+    for (std::size_t i = s.objects.size(); i-- > 0;) {
+        if (s.objects[i].kind != WorldRenderKind::Light) {
+            continue;
+        }
+        const auto kinds = s.entityKinds.find(s.objects[i].entityId);
+        if (kinds != s.entityKinds.end() && (kinds->second &= static_cast<KindMask>(~kindBit(WorldRenderKind::Light))) == 0) {
+            s.entityKinds.erase(kinds);
+        }
+        s.objects.erase(s.objects.begin() + static_cast<std::ptrdiff_t>(i));
+        s.objectDrawables.erase(s.objectDrawables.begin() + static_cast<std::ptrdiff_t>(i));
     }
     s.lights.clear();
     s.uiClock = 0;

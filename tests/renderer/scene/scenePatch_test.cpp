@@ -251,6 +251,20 @@ TEST_F(SceneRendererTest, ExitRuntimeRestoresTheEditorView) {
     EXPECT_EQ(renderer->camera(), editor);
 }
 
+TEST_F(SceneRendererTest, LeavingTheGameDropsLightsAndParticles) {
+    makeRenderer(64, 64);
+    const SceneData scene = sceneOf({});
+    show(scene);
+    ASSERT_TRUE(renderer->updateRuntimeScene(scene, 0.1));
+    renderer->exitRuntime();
+    for (const RenderObject& object : renderer->renderObjects()) {
+        EXPECT_NE(object.kind, WorldRenderKind::Light) << "light drawables are gone";
+    }
+    EXPECT_FALSE(renderer->updateEditorScene(scene, assets, {}, "move")) << "so the editor rebuilds to see them";
+    renderer->render(scene, assets, {}, true);
+    EXPECT_TRUE(renderer->updateEditorScene(scene, assets, {}, "move"));
+}
+
 TEST_F(SceneRendererTest, UIEntitiesHaveNoWorldSprite) {
     makeRenderer(64, 64);
     SceneBuilder scene;
