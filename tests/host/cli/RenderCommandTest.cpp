@@ -1,0 +1,138 @@
+#include "cli/ProjectCommands.h"
+#include "cli/RenderCommand.h"
+
+#include "renderer/image/Image.h"
+#include "shared/utils/file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+#include <sstream>
+
+namespace zantu::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Output {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+Output render(const std::vector<std::string>& args) {
+    std::ostringstream out;
+    std::ostringstream err;
+    const int status = runRenderCommand(args, out, err);
+    return {status, out.str(), err.str()};
+}
+
+/// A folder of its own under the system's temporary folder, removed afterwards.
+class RenderCommand : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder = fs::temp_directory_path() / ("zantu-render-" + std::to_string(std::random_device{}()));
+        fs::create_directories(folder);
+    }
+    void TearDown() override { fs::remove_all(folder); }
+
+    /// A new project from a template; returns the project file's path.
+    std::string newProject(const std::string& templateId) {
+        const std::string path = (folder / templateId / "game.zantu").string();
+        std::ostringstream out;
+        std::ostringstream err;
+        const std::vector<std::string> args{templateId, path};
+        EXPECT_EQ(runNew(args, out, err), 0) << err.str();
+        return path;
+    }
+
+    static gfx::Image readPng(const fs::path& path) {
+        const std::string bytes = readFile(path);
+        return gfx::decodeImage(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+    }
+
+    fs::path folder;
+};
+
+TEST_F(RenderCommand, BadCommandLinesExitWithStatusTwo) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* complaint;
+    };
+    const Case cases[] = {
+        {{}, "Which project file?"},
+        {{"game.zantu"}, "--out OUT.png"},
+        {{"game.zantu", "--out"}, "--out needs a value."},
+        {{"game.zantu", "--out", "a.png", "--frames", "-3"}, "--frames needs a whole number"},
+        {{"game.zantu", "--out", "a.png", "--frames", "ten"}, "--frames needs a whole number"},
+        {{"game.zantu", "--out", "a.png", "--size", "640"}, "--size needs a width and height"},
+        {{"game.zantu", "--out", "a.png", "--size", "0x10"}, "--size needs a width and height"},
+        {{"game.zantu", "--out", "a.png", "--size", "99999x10"}, "--size needs a width and height"},
+        {{"game.zantu", "--out", "a.png", "--fast"}, "Unknown option --fast."},
+        {{"game.zantu", "other.zantu", "--out", "a.png"}, "Only one project file"},
+    };
+    for (const Case& c : cases) {
+        const Output result = render(c.args);
+        EXPECT_EQ(result.status, 2) << c.complaint;
+        EXPECT_NE(result.err.find(c.complaint), std::string::npos) << result.err;
+        EXPECT_NE(result.err.find("Usage: zantu render"), std::string::npos);
+    }
+}
+
+TEST_F(RenderCommand, AProjectThatCannotBeOpenedExitsWithStatusOne) {
+    const fs::path broken = folder / "broken.zantu";
+    writeFileAtomically(broken, "{ not json");
+    const fs::path out = folder / "shot.png";
+    const Output result = render({broken.string(), "--out", out.string()});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_FALSE(result.err.empty());
+    EXPECT_FALSE(fs::exists(out)) << "nothing is written for a failure";
+
+    const Output missing = render({(folder / "nowhere.zantu").string(), "--out", out.string()});
+    EXPECT_EQ(missing.status, 1);
+}
+
+TEST_F(RenderCommand, DrawsTheStarterSceneAsTheGameSeesIt) {
+    const std::string project = newProject("platformer");
+    const fs::path out = folder / "shot.png";
+    const Output result = render({project, "--out", out.string(), "--size", "640x360"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.out.find("640x360"), std::string::npos) << result.out;
+    const gfx::Image image = readPng(out);
+    ASSERT_EQ(image.width, 640);
+    ASSERT_EQ(image.height, 360);
+
+    int dark = 0;
+    int green = 0;
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            const std::uint8_t* p = image.pixel(x, y);
+            EXPECT_EQ(p[3], 255) << "the background is opaque";
+            dark += p[0] < 60 && p[1] < 60 && p[2] < 60;
+            green += p[1] > 150 && p[0] < 200 && p[2] < 150;
+        }
+    }
+    const int total = image.width * image.height;
+    EXPECT_GT(dark, total / 3) << "mostly the dark background";
+    EXPECT_GT(green, 100) << "the green player is drawn";
+    EXPECT_LT(dark, total) << "something besides the background";
+}
+
+TEST_F(RenderCommand, PlaysFramesFirstAndDefaultsToTheGameViewport) {
+    const std::string project = newProject("platformer");
+    const fs::path still = folder / "still.png";
+    const fs::path played = folder / "played.png";
+    ASSERT_EQ(render({project, "--out", still.string()}).status, 0);
+    const Output result = render({project, "--out", played.string(), "--frames", "90"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const gfx::Image first = readPng(still);
+    const gfx::Image later = readPng(played);
+    EXPECT_GT(first.width, 1);
+    EXPECT_EQ(first.width, later.width);
+    EXPECT_EQ(first.height, later.height);
+    EXPECT_NE(first.pixels, later.pixels) << "the player fell and landed in 90 frames";
+}
+
+} // namespace
+} // namespace zantu::cli
