@@ -1,0 +1,119 @@
+#include "scriptFixtures.h"
+
+#include "shared/types/components/colliders.h"
+#include "shared/types/components/rigidbody.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace zantu::runtime::testing {
+namespace {
+
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+
+std::string fixtureText(const std::string& name) {
+    std::ifstream file(std::string(ZANTU_SCRIPT_FIXTURES) + "/" + name);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// The fixture was type-checked against the declarations when it was compiled; here every member it touches
+// must exist and behave at run time.
+TEST(EngineModule, EveryDeclaredMemberIsBound) {
+    auto hero = makeEntity("hero", "Hero", {}, std::nullopt, {scriptOf("script_hero", "asset_every")});
+    hero->tags = std::vector<std::string>{"Player"};
+    auto child = makeEntity("child", "Child", {10, 0}, std::string("hero"));
+    auto wall = makeEntity("wall", "Wall", {300, 0}, std::nullopt,
+                           {createRigidbody2D("static"), createBoxCollider2D({40, 40})});
+    ScriptGame game(scriptProject({hero, child, wall},
+                                  {scriptAsset("asset_every", "scripts/EveryMember.ts", fixtureText("EveryMember.js"),
+                                               {{"speed", "number"}, {"label", "string"}},
+                                               Json::parse(fixtureText("EveryMember.js.map")))}));
+    game.start();
+    game.frames(2);
+    EXPECT_THAT(game.scriptLines(),
+                ElementsAre("info every member reached ok", "warning warn works", "error error works"));
+}
+
+TEST(EngineModule, CollisionHooksReceiveEventsWithBothColliders) {
+    const std::string listener = scriptModule(R"(
+    onCollisionEnter(c) { runtime_1.Debug.log("enter " + c.otherEntity.name + " self " + c.selfCollider.entity.name +
+        " other " + c.otherCollider.id + " name " + c.name + " contacts " + c.contacts.length); }
+    onTriggerEnter(t) { runtime_1.Debug.log("trigger " + t.otherEntity.name + " " + (t.contacts === undefined)); })");
+    auto ball = makeEntity("ball", "Ball", {0, 0}, std::nullopt,
+                           {createRigidbody2D(), createCircleCollider2D(10), scriptOf("script_ball", "asset_listener")});
+    auto floor = makeEntity("floor", "Floor", {0, 60}, std::nullopt,
+                            {createRigidbody2D("static"), createBoxCollider2D({200, 20})});
+    auto zone = createBoxCollider2D({40, 40});
+    zone->isTrigger = true;
+    zone->id = "zone_collider";
+    auto sensor = makeEntity("sensor", "Sensor", {0, 20}, std::nullopt, {createRigidbody2D("static"), zone});
+    std::const_pointer_cast<Component>(std::static_pointer_cast<const Component>(floor->components[2]))->id =
+        "floor_collider";
+    ScriptGame game(scriptProject({ball, floor, sensor}, {scriptAsset("asset_listener", "scripts/Listener.ts", listener)}));
+    game.start();
+    game.frames(120);
+    EXPECT_THAT(game.scriptLines(), Contains("info trigger Sensor true"));
+    EXPECT_THAT(game.scriptLines(), Contains(HasSubstr("info enter Floor self Ball other floor_collider name")));
+}
+
+TEST(EngineModule, TimersEventsAndTheirCleanupFollowTheScript) {
+    const std::string timed = scriptModule(R"(
+    start() {
+        this.ticks = 0;
+        this.timer.every(0.05, () => { this.ticks++; if (this.ticks === 2) throw new Error("tick failed"); });
+        this.events.on("ping", () => runtime_1.Debug.log("pong " + this.ticks));
+    }
+    update() { if (runtime_1.Time.frameCount === 12) this.events.emit("ping"); })");
+    const std::string remover = scriptModule(R"(
+    update() { if (runtime_1.Time.frameCount === 20) { runtime_1.Scene.findByName("A").destroy(); runtime_1.Events.emit("ping"); } })");
+    auto a = makeEntity("a", "A", {}, std::nullopt, {scriptOf("script_a", "asset_timed")});
+    auto b = makeEntity("b", "B", {}, std::nullopt, {scriptOf("script_b", "asset_remover")});
+    ScriptGame game(scriptProject({a, b}, {scriptAsset("asset_timed", "scripts/Timed.ts", timed),
+                                           scriptAsset("asset_remover", "scripts/Remover.ts", remover)}));
+    game.start();
+    game.frames(40);
+    // The repeating timer survives its own exception (0.2 s have passed when frame 12 updates: four ticks);
+    // its listener and timer go with the entity, so the later ping finds nobody.
+    EXPECT_THAT(game.scriptLines(), ElementsAre("error A.timer(): tick failed", "info pong 4"));
+}
+
+TEST(EngineModule, UIEventsReachTheEntityBus) {
+    const std::string button = scriptModule(R"(
+    start() { this.entity.events.on("click", () => runtime_1.Debug.log("clicked")); })");
+    auto a = makeEntity("a", "A", {}, std::nullopt, {scriptOf("script_a", "asset_button")});
+    ScriptGame game(scriptProject({a}, {scriptAsset("asset_button", "scripts/Button.ts", button)}));
+    game.start();
+    game.runtime->dispatchUIEvent("a", "click");
+    game.runtime->dispatchUIEvent("a", "focus");
+    EXPECT_THAT(game.scriptLines(), ElementsAre("info clicked"));
+}
+
+TEST(EngineModule, TransformWritesReachChildrenAndPhysicsAtOnce) {
+    const std::string mover = scriptModule(R"(
+    start() {
+        this.transform.position.x = 100;
+        const child = this.entity.children[0];
+        runtime_1.Debug.log("child at " + child.transform.position.x);
+        child.transform.position.y = 7;
+        runtime_1.Debug.log("child local " + child.transform.localPosition.y);
+        this.transform.scale = { x: 2, y: 2 };
+        runtime_1.Debug.log("child world y " + child.transform.position.y);
+    })");
+    auto parent = makeEntity("p", "Parent", {}, std::nullopt, {scriptOf("script_p", "asset_mover")});
+    auto child = makeEntity("c", "Child", {5, 0}, std::string("p"));
+    ScriptGame game(scriptProject({parent, child}, {scriptAsset("asset_mover", "scripts/Mover.ts", mover)}));
+    game.start();
+    EXPECT_THAT(game.scriptLines(), ElementsAre("info child at 105", "info child local 7", "info child world y 14"));
+    EXPECT_THAT(game.linesWith("error"), IsEmpty());
+}
+
+} // namespace
+} // namespace zantu::runtime::testing
