@@ -1,0 +1,532 @@
+// Part of the engine prelude: the files of this folder are joined in name order into one function body at
+// build time (see src/runtime/CMakeLists.txt), so each continues the scope of the one before.
+
+    // ---- transforms --------------------------------------------------------------------------------------------
+
+    // The hot transform state: world position, rotation and world scale of each entity a script looks at,
+    // kept in a Float64Array shared with C++. A slot is read from the scene once per epoch (the C++ side
+    // starts a new epoch whenever something outside JavaScript may have moved entities) and written back
+    // before any native call and at the end of every phase, so `transform.position.x += 1` costs no native
+    // call at all.
+    const SLOT = 8; // x, y, rotation, scaleX, scaleY, epoch, dirty bits, has children
+    let T = N.transformBuffer();
+    const dirtySlots = [];
+    N.onBufferReplaced((buffer) => {
+        T = buffer;
+    });
+    function current(slot) {
+        const base = slot * SLOT;
+        if (T[base + 5] !== T[0]) {
+            N.loadSlot(slot);
+        }
+        return base;
+    }
+    function markDirty(base, bit) {
+        if (T[base + 6] === 0) {
+            dirtySlots.push(base / SLOT);
+        }
+        T[base + 6] = T[base + 6] | bit;
+        if (T[base + 7] !== 0) {
+            // Moving a parent moves its children: write it back now so their world values follow.
+            flush();
+        }
+    }
+    function flush() {
+        if (dirtySlots.length !== 0) {
+            N.flushSlots(dirtySlots);
+            dirtySlots.length = 0;
+        }
+    }
+
+    class SlotVector extends Vector2 {
+        constructor(slot, offset, bit) {
+            super(0, 0, true);
+            Object.defineProperty(this, "_slot", { value: slot });
+            Object.defineProperty(this, "_offset", { value: offset });
+            Object.defineProperty(this, "_bit", { value: bit });
+        }
+        get x() {
+            return T[current(this._slot) + this._offset];
+        }
+        set x(value) {
+            const base = current(this._slot);
+            T[base + this._offset] = +value;
+            markDirty(base, this._bit);
+        }
+        get y() {
+            return T[current(this._slot) + this._offset + 1];
+        }
+        set y(value) {
+            const base = current(this._slot);
+            T[base + this._offset + 1] = +value;
+            markDirty(base, this._bit);
+        }
+        _store(x, y) {
+            const base = current(this._slot);
+            T[base + this._offset] = x;
+            T[base + this._offset + 1] = y;
+            markDirty(base, this._bit);
+            return this;
+        }
+    }
+
+    class NativeVector extends Vector2 {
+        constructor(entityId, field) {
+            super(0, 0, {
+                read: () => {
+                    flush();
+                    const pair = N.transformGet(entityId, field);
+                    return { x: pair[0], y: pair[1] };
+                },
+                write: (value) => {
+                    flush();
+                    N.transformSet(entityId, field, value.x, value.y);
+                },
+            });
+        }
+    }
+
+    class RuntimeTransform {
+        constructor(entityId) {
+            const slot = N.slotOf(entityId);
+            Object.defineProperty(this, "_id", { value: entityId });
+            Object.defineProperty(this, "_slot", { value: slot });
+            Object.defineProperty(this, "_position", { value: new SlotVector(slot, 0, 1) });
+            Object.defineProperty(this, "_scale", { value: new SlotVector(slot, 3, 4) });
+        }
+        get position() {
+            return this._position;
+        }
+        set position(value) {
+            this._position._store(vx(value), vy(value));
+        }
+        get rotation() {
+            return T[current(this._slot) + 2];
+        }
+        set rotation(value) {
+            const base = current(this._slot);
+            T[base + 2] = +value;
+            markDirty(base, 2);
+        }
+        get scale() {
+            return this._scale;
+        }
+        set scale(value) {
+            this._scale._store(vx(value), vy(value));
+        }
+        get localPosition() {
+            return new NativeVector(this._id, "localPosition");
+        }
+        set localPosition(value) {
+            flush();
+            N.transformSet(this._id, "localPosition", vx(value), vy(value));
+        }
+        get localScale() {
+            return new NativeVector(this._id, "localScale");
+        }
+        set localScale(value) {
+            flush();
+            N.transformSet(this._id, "localScale", vx(value), vy(value));
+        }
+        get localRotation() {
+            flush();
+            return N.transformGet(this._id, "localRotation")[0];
+        }
+        set localRotation(value) {
+            flush();
+            N.transformSet(this._id, "localRotation", +value, 0);
+        }
+        get parent() {
+            flush();
+            const parentId = N.transformParent(this._id);
+            return parentId === null ? null : transformOf(parentId);
+        }
+        translate(offset, local = false) {
+            flush();
+            N.transformCall(this._id, "translate", vx(offset), vy(offset), local ? 1 : 0);
+        }
+        rotate(degrees) {
+            flush();
+            N.transformCall(this._id, "rotate", Number(degrees), 0, 0);
+        }
+        lookAt(target) {
+            flush();
+            N.transformCall(this._id, "lookAt", vx(target), vy(target), 0);
+        }
+        localToWorld(point) {
+            flush();
+            return toVector(N.transformCall(this._id, "localToWorld", vx(point), vy(point), 0));
+        }
+        worldToLocal(point) {
+            flush();
+            return toVector(N.transformCall(this._id, "worldToLocal", vx(point), vy(point), 0));
+        }
+    }
+
+    const transforms = new Map();
+    function transformOf(entityId) {
+        let transform = transforms.get(entityId);
+        if (!transform) {
+            transform = new RuntimeTransform(entityId);
+            transforms.set(entityId, transform);
+        }
+        return transform;
+    }
+
+    // ---- entities ----------------------------------------------------------------------------------------------
+
+    // Every native call that reads or changes the scene first writes pending transform changes back.
+    function call(name, ...args) {
+        flush();
+        return N[name](...args);
+    }
+
+    const COMPONENT_TOKENS = [
+        "Rigidbody2D", "BoxCollider2D", "CircleCollider2D", "CapsuleCollider2D", "PolygonCollider2D",
+        "EdgeCollider2D", "CompositeCollider2D", "TilemapCollider2D", "Animator", "Camera2D", "AudioSource",
+        "SpriteRenderer", "TextRenderer", "UICanvas", "Anchor", "UIButton", "UIHoverAnimation", "UIPanel",
+        "DialogueBox",
+    ];
+
+    // A live component record: field reads and writes go to the scene's record.
+    function componentView(entityId, componentId) {
+        return new Proxy(
+            {},
+            {
+                get(target, key) {
+                    if (typeof key !== "string") {
+                        return undefined;
+                    }
+                    if (key === "toJSON") {
+                        return () => call("componentRead", entityId, componentId);
+                    }
+                    const record = call("componentRead", entityId, componentId);
+                    return record ? record[key] : undefined;
+                },
+                set(target, key, value) {
+                    if (typeof key === "string") {
+                        call("componentWrite", entityId, componentId, key, JSON.stringify(value === undefined ? null : value));
+                    }
+                    return true;
+                },
+                has(target, key) {
+                    const record = call("componentRead", entityId, componentId);
+                    return !!record && typeof key === "string" && key in record;
+                },
+                ownKeys() {
+                    const record = call("componentRead", entityId, componentId);
+                    return record ? Object.keys(record) : [];
+                },
+                getOwnPropertyDescriptor(target, key) {
+                    const record = call("componentRead", entityId, componentId);
+                    if (!record || typeof key !== "string" || !(key in record)) {
+                        return undefined;
+                    }
+                    return { value: record[key], writable: true, enumerable: true, configurable: true };
+                },
+            }
+        );
+    }
+
+    class RuntimeEntity {
+        constructor(id, ownerId) {
+            if (id === undefined) {
+                throw new TypeError("RuntimeEntity views are made by the engine");
+            }
+            Object.defineProperty(this, "_id", { value: String(id) });
+            Object.defineProperty(this, "_owner", { value: ownerId === undefined ? null : ownerId });
+        }
+        get id() {
+            return this._id;
+        }
+        get name() {
+            return call("entityStrictName", this._id);
+        }
+        get enabled() {
+            return call("entityEnabled", this._id);
+        }
+        get active() {
+            return this.enabled;
+        }
+        set active(value) {
+            this.setActive(value);
+        }
+        setActive(value) {
+            call("entitySetActive", this._id, !!value);
+        }
+        get parent() {
+            const parentId = call("entityParent", this._id);
+            return parentId === null ? null : new RuntimeEntity(parentId, this._owner);
+        }
+        get children() {
+            return call("entityChildren", this._id).map((id) => new RuntimeEntity(id, this._owner));
+        }
+        get layer() {
+            return call("entityLayer", this._id);
+        }
+        set layer(value) {
+            call("entitySetLayer", this._id, String(value));
+        }
+        get tags() {
+            return call("entityTags", this._id);
+        }
+        get events() {
+            return entityBus(this._id).owned(this._owner);
+        }
+        get exists() {
+            return N.entityExists(this._id);
+        }
+        get transform() {
+            call("entityCheck", this._id);
+            return transformOf(this._id);
+        }
+        getComponent(type) {
+            if (type === "Animator") {
+                return call("entityHasAnimator", this._id) ? animatorView(this._id, this._owner) : undefined;
+            }
+            const ids = call("componentIds", this._id, String(type));
+            return ids.length === 0 ? undefined : componentView(this._id, ids[0]);
+        }
+        getComponents(type) {
+            return call("componentIds", this._id, type === undefined ? null : String(type)).map((componentId) =>
+                componentView(this._id, componentId)
+            );
+        }
+        hasComponent(type) {
+            return call("entityHasComponent", this._id, String(type));
+        }
+        setText(value) {
+            call("entitySetText", this._id, String(value));
+        }
+        addComponent(component) {
+            call("entityAddComponent", this._id, JSON.stringify(component));
+        }
+        removeComponent(type, componentId) {
+            call("entityRemoveComponent", this._id, String(type), componentId === undefined ? null : String(componentId));
+        }
+        setParent(parent) {
+            call("entitySetParent", this._id, parent ? parent._id : null);
+        }
+        addChild(child) {
+            call("entitySetParent", child._id, this._id);
+        }
+        removeChild(child) {
+            call("entityRemoveChild", this._id, child._id);
+        }
+        addTag(tag) {
+            call("entityAddTag", this._id, String(tag));
+        }
+        removeTag(tag) {
+            call("entityRemoveTag", this._id, String(tag));
+        }
+        hasTag(tag) {
+            return call("entityHasTag", this._id, String(tag));
+        }
+        destroy() {
+            call("entityDestroy", this._id);
+        }
+        clone() {
+            return new RuntimeEntity(call("entityClone", this._id), this._owner);
+        }
+        instantiate(template, positionOrOptions) {
+            return instantiateFrom(this._id, this._owner, template, positionOrOptions);
+        }
+        setVelocity(x, y) {
+            call("entitySetVelocity", this._id, Number(x), Number(y));
+        }
+        getVelocity() {
+            return toVector(call("entityGetVelocity", this._id));
+        }
+        teleport(x, y) {
+            call("entityTeleport", this._id, Number(x), Number(y));
+        }
+        playAudio() {
+            call("entityPlayAudio", this._id);
+        }
+        playAnimation(clip) {
+            call("entityPlayAnimation", this._id, String(clip));
+        }
+        stopAnimation() {
+            call("entityStopAnimation", this._id);
+        }
+    }
+
+    function instantiateFrom(entityId, ownerId, template, positionOrOptions) {
+        let options = null;
+        if (positionOrOptions && typeof positionOrOptions === "object") {
+            if ("position" in positionOrOptions || "rotation" in positionOrOptions || "parent" in positionOrOptions) {
+                const o = positionOrOptions;
+                options = {
+                    position: o.position ? { x: vx(o.position), y: vy(o.position) } : null,
+                    rotation: typeof o.rotation === "number" ? o.rotation : null,
+                    parent: o.parent instanceof RuntimeEntity ? o.parent._id : null,
+                };
+            } else {
+                options = { position: { x: vx(positionOrOptions), y: vy(positionOrOptions) } };
+            }
+        }
+        const id = call("entityInstantiate", entityId, JSON.stringify(template), JSON.stringify(options));
+        return new RuntimeEntity(id, ownerId);
+    }
+
+    // ---- colliders and collision events ------------------------------------------------------------------------
+
+    class Collider2D {
+        constructor(entityId, colliderId, ownerId) {
+            if (entityId === undefined) {
+                throw new TypeError("Collider2D views are made by the engine");
+            }
+            Object.defineProperty(this, "_entityId", { value: entityId });
+            Object.defineProperty(this, "_colliderId", { value: colliderId });
+            Object.defineProperty(this, "_owner", { value: ownerId });
+        }
+        _get(field) {
+            return call("colliderGet", this._entityId, this._colliderId, field);
+        }
+        _set(field, value) {
+            call("colliderSet", this._entityId, this._colliderId, field, JSON.stringify(value === undefined ? null : value));
+        }
+        get entity() {
+            return new RuntimeEntity(this._entityId, this._owner);
+        }
+        get component() {
+            return componentView(this._entityId, this._colliderId);
+        }
+        get id() {
+            return this._colliderId;
+        }
+        get name() {
+            return this._get("name");
+        }
+        set name(value) {
+            this._set("name", String(value));
+        }
+        get enabled() {
+            return this._get("enabled");
+        }
+        set enabled(value) {
+            this._set("enabled", !!value);
+        }
+        get isTrigger() {
+            return this._get("isTrigger");
+        }
+        set isTrigger(value) {
+            this._set("isTrigger", !!value);
+        }
+        get oneWay() {
+            return this._get("oneWay");
+        }
+        set oneWay(value) {
+            this._set("oneWay", !!value);
+        }
+        get layer() {
+            return this._get("layer");
+        }
+        set layer(value) {
+            this._set("layer", String(value));
+        }
+        get material() {
+            return this._get("material");
+        }
+        set material(value) {
+            this._set("material", value === undefined ? null : value);
+        }
+        get oneWayDirection() {
+            return toVector(this._get("oneWayDirection"));
+        }
+        set oneWayDirection(value) {
+            this._set("oneWayDirection", { x: vx(value), y: vy(value) });
+        }
+        get offset() {
+            return toVector(this._get("offset"));
+        }
+        set offset(value) {
+            this._set("offset", { x: vx(value), y: vy(value) });
+        }
+        get oneWayTolerance() {
+            return this._get("oneWayTolerance");
+        }
+        set oneWayTolerance(value) {
+            this._set("oneWayTolerance", Number(value));
+        }
+        containsPoint(point) {
+            return call("colliderQuery", this._entityId, this._colliderId, "containsPoint", vx(point), vy(point));
+        }
+        getBounds() {
+            const b = call("colliderQuery", this._entityId, this._colliderId, "getBounds", 0, 0);
+            return {
+                min: new Vector2(b[0], b[1]),
+                max: new Vector2(b[2], b[3]),
+                center: new Vector2((b[0] + b[2]) / 2, (b[1] + b[3]) / 2),
+                size: new Vector2(b[2] - b[0], b[3] - b[1]),
+            };
+        }
+        getClosestPoint(point) {
+            return toVector(call("colliderQuery", this._entityId, this._colliderId, "getClosestPoint", vx(point), vy(point)));
+        }
+    }
+
+    // A collision event is the other collider seen from the receiving one, with the pair's contact data.
+    function makeCollisionEvent(data, ownerId) {
+        const self = new Collider2D(data.entityId, data.colliderId, ownerId);
+        const event = new Collider2D(data.otherEntityId, data.otherColliderId, ownerId);
+        Object.defineProperty(event, "selfCollider", { value: self, enumerable: true });
+        Object.defineProperty(event, "otherCollider", { value: new Collider2D(data.otherEntityId, data.otherColliderId, ownerId), enumerable: true });
+        Object.defineProperty(event, "otherEntity", { value: new RuntimeEntity(data.otherEntityId, ownerId), enumerable: true });
+        if (!data.isTrigger) {
+            const contacts = data.contacts.map((c) => ({
+                point: new Vector2(c[0], c[1]),
+                normal: new Vector2(c[2], c[3]),
+                separation: c[4],
+            }));
+            Object.defineProperty(event, "contacts", { value: contacts, enumerable: true });
+            Object.defineProperty(event, "normal", { value: new Vector2(data.normal[0], data.normal[1]), enumerable: true });
+            Object.defineProperty(event, "relativeVelocity", { value: new Vector2(data.relativeVelocity[0], data.relativeVelocity[1]), enumerable: true });
+        }
+        return event;
+    }
+
+    // ---- animators ---------------------------------------------------------------------------------------------
+
+    function animatorView(entityId, ownerId) {
+        const op = (name, ...args) => call("animator", entityId, name, ...args);
+        return {
+            play: (name) => op("play", String(name)),
+            playClip: (clip) => op("playClip", typeof clip === "string" ? clip : clip && clip.id ? String(clip.id) : ""),
+            pause: () => op("pause"),
+            resume: () => op("resume"),
+            stop: () => op("stop"),
+            setBool: (name, value) => op("setBool", String(name), !!value),
+            setFloat: (name, value) => op("setFloat", String(name), Number(value)),
+            setInteger: (name, value) => op("setInteger", String(name), Number(value)),
+            setTrigger: (name) => op("setTrigger", String(name)),
+            resetTrigger: (name) => op("resetTrigger", String(name)),
+            getBool: (name) => op("getBool", String(name)),
+            getFloat: (name) => op("getFloat", String(name)),
+            getInteger: (name) => op("getInteger", String(name)),
+            hasState: (name) => op("hasState", String(name)),
+            hasAnimation: (name) => op("hasAnimation", String(name)),
+            onComplete: (animationName, callback) => {
+                const handle = call("animatorOnComplete", entityId, String(animationName), callback, ownerId);
+                return () => call("animatorCancel", handle);
+            },
+            get speed() {
+                return op("speed");
+            },
+            set speed(value) {
+                op("setSpeed", Number(value));
+            },
+            get currentState() {
+                return op("currentState");
+            },
+            get currentAnimation() {
+                return op("currentAnimation");
+            },
+            get normalizedTime() {
+                return op("normalizedTime");
+            },
+            get isPlaying() {
+                return op("isPlaying");
+            },
+        };
+    }

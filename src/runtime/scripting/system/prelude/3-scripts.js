@@ -1,0 +1,484 @@
+// Part of the engine prelude: the files of this folder are joined in name order into one function body at
+// build time (see src/runtime/CMakeLists.txt), so each continues the scope of the one before.
+
+    // ---- the Script base class and the property decorator ------------------------------------------------------
+
+    class Script {
+        awake() {}
+        onEnable() {}
+        start() {}
+        update(delta) {}
+        fixedUpdate(delta) {}
+        onCollisionEnter(collision) {}
+        onCollisionStay(collision) {}
+        onCollisionExit(collision) {}
+        onTriggerEnter(trigger) {}
+        onTriggerStay(trigger) {}
+        onTriggerExit(trigger) {}
+        onAnimationEvent(event) {}
+        onDisable() {}
+        onDestroy() {}
+        instantiate(template, positionOrOptions) {
+            return this.__bindings.instantiate(template, positionOrOptions);
+        }
+        destroy(target) {
+            return this.__bindings.destroy(target);
+        }
+    }
+
+    const PROPERTIES = Symbol.for("zantu.script.properties");
+    function recordProperty(target, key, options) {
+        const ctor = typeof target === "function" ? target : target && target.constructor;
+        if (!ctor || typeof key !== "string") {
+            return;
+        }
+        const own = Object.prototype.hasOwnProperty.call(ctor, PROPERTIES) ? ctor[PROPERTIES] : [];
+        const o = options || {};
+        const entry = {
+            name: key,
+            label: typeof o.label === "string" ? o.label : key,
+            type: typeof o.type === "string" ? o.type : "string",
+            defaultValue: null,
+            min: o.min,
+            max: o.max,
+            step: o.step,
+            options: o.options,
+        };
+        const list = own.filter((e) => e.name !== key);
+        list.push(entry);
+        Object.defineProperty(ctor, PROPERTIES, { value: list, configurable: true, writable: true });
+    }
+    function property(optionsOrTarget, key) {
+        if (key !== undefined && optionsOrTarget && typeof optionsOrTarget === "object") {
+            recordProperty(optionsOrTarget, key, {});
+            return undefined;
+        }
+        const options = optionsOrTarget;
+        return (target, propertyKey) => recordProperty(target, propertyKey, options);
+    }
+
+    // ---- module loading ----------------------------------------------------------------------------------------
+
+    class ScriptModuleError extends Error {
+        constructor(message, assetId) {
+            super(message);
+            this.name = "ScriptModuleError";
+            this.assetId = assetId;
+        }
+    }
+
+    function dirname(name) {
+        const index = name.lastIndexOf("/");
+        return index < 0 ? "" : name.slice(0, index);
+    }
+
+    // One loader per Script component: its own module cache, so module-level state is never shared.
+    function makeLoader(engine, record) {
+        const cache = new Map();
+        const scriptConsole = makeConsole(record);
+        function evaluate(assetId) {
+            if (cache.has(assetId)) {
+                return cache.get(assetId).exports;
+            }
+            const info = N.assetInfo(assetId);
+            if (!info.compiled) {
+                throw new ScriptModuleError(
+                    info.diagnostics.length ? info.diagnostics.join("\n") : "Script " + info.name + " has not compiled",
+                    assetId
+                );
+            }
+            const module = { exports: {} };
+            cache.set(assetId, module);
+            const require = (specifier) =>
+                specifier === "@engine/runtime" ? engine : evaluate(N.resolve(assetId, String(specifier)));
+            try {
+                const body = N.moduleFunction(assetId);
+                body.call(module.exports, module, module.exports, require, info.name, dirname(info.name), engine.Script,
+                    engine.Input, engine.SceneManager, engine.instantiate, engine.destroy, scriptConsole);
+            } catch (error) {
+                cache.delete(assetId);
+                if (error instanceof ScriptModuleError) {
+                    throw error;
+                }
+                const wrapped = new ScriptModuleError(
+                    isErrorObject(error) ? String(error.message) : "Script " + info.name + " failed to evaluate",
+                    assetId
+                );
+                if (isErrorObject(error) && error.stack !== undefined) {
+                    Object.defineProperty(wrapped, "stack", { value: error.stack, configurable: true, writable: true });
+                }
+                throw wrapped;
+            }
+            return module.exports;
+        }
+        return {
+            loadDefault(assetId) {
+                const exports = evaluate(assetId);
+                const cls = exports ? exports.default : undefined;
+                if (typeof cls !== "function") {
+                    throw new ScriptModuleError("Script " + N.assetInfo(assetId).name + " does not export a default class", assetId);
+                }
+                return cls;
+            },
+        };
+    }
+
+    // ---- built-in controllers ----------------------------------------------------------------------------------
+
+    class PlatformerController extends Script {
+        constructor() {
+            super();
+            this.moveSpeed = 5;
+            this.jumpVelocity = 11;
+            this.groundedCount = 0;
+        }
+        update() {
+            const h = this.input.getAxis("MoveLeft", "MoveRight");
+            const velocity = this.entity.getVelocity();
+            this.entity.setVelocity(h * this.moveSpeed, velocity.y);
+            if (this.input.isJustPressed("Jump") && this.groundedCount > 0) {
+                this.entity.setVelocity(h * this.moveSpeed, -this.jumpVelocity);
+                this.groundedCount = 0;
+            }
+        }
+        onCollisionEnter(collision) {
+            if (collision.otherEntity.layer === "Ground") {
+                this.groundedCount += 1;
+            }
+        }
+        onCollisionExit(collision) {
+            if (collision.otherEntity.layer === "Ground") {
+                this.groundedCount = Math.max(0, this.groundedCount - 1);
+            }
+        }
+    }
+
+    class TopDownController extends Script {
+        constructor() {
+            super();
+            this.moveSpeed = 5;
+        }
+        update() {
+            const h = this.input.getAxis("MoveLeft", "MoveRight");
+            const v = this.input.getAxis("MoveUp", "MoveDown");
+            const n = Math.hypot(h, v) || 1;
+            this.entity.setVelocity((h / n) * this.moveSpeed, (v / n) * this.moveSpeed);
+        }
+    }
+
+    const BUILTINS = new Map([
+        ["builtin:platformer-controller", PlatformerController],
+        ["builtin:top-down-controller", TopDownController],
+    ]);
+
+    // ---- records -----------------------------------------------------------------------------------------------
+
+    // Records by entity id, in the order the C++ side keeps (an insertion-ordered map).
+    let recordsByEntity = new Map();
+    let order = [];
+    // The hook running now (sinkRecord is its record), for reporting a stop by the time limit.
+    let cursorMethod = null;
+
+    function makeEngineModule(record) {
+        const owner = record.componentId;
+        const entity = new RuntimeEntity(record.entityId, owner);
+        const bindings = {
+            entity,
+            input: Input,
+            sceneManager: SceneManager,
+            game,
+            instantiate: (template, positionOrOptions) => instantiateFrom(record.entityId, owner, template, positionOrOptions),
+            destroy: (target) => call("entityDestroy", target instanceof RuntimeEntity ? target._id : record.entityId),
+            timer: timerApi(owner, record.entityId, record),
+            events: globalBus.owned(owner),
+        };
+        record.bindings = bindings;
+        const engine = {
+            Script,
+            Entity: RuntimeEntity,
+            RuntimeEntity,
+            Collider2D,
+            Debug,
+            property,
+            Input,
+            Time,
+            Save,
+            Dialogue,
+            Audio,
+            Navigation,
+            Timer: bindings.timer,
+            Events: bindings.events,
+            Scene: sceneQuery(owner),
+            Physics2D: physicsApi(owner),
+            LayerMask,
+            Vector2,
+            Math2D,
+            SceneManager,
+            instantiate: bindings.instantiate,
+            destroy: bindings.destroy,
+        };
+        for (const token of COMPONENT_TOKENS) {
+            engine[token] = token;
+        }
+        return Object.freeze(engine);
+    }
+
+    function bind(instance, bindings) {
+        const define = (name, value) =>
+            Object.defineProperty(instance, name, { value, configurable: true, enumerable: false, writable: true });
+        define("__bindings", bindings);
+        define("entity", bindings.entity);
+        define("transform", transformOf(bindings.entity._id));
+        define("input", bindings.input);
+        define("sceneManager", bindings.sceneManager);
+        define("game", bindings.game);
+        define("timer", bindings.timer);
+        define("events", bindings.events);
+    }
+
+    function storedValues(record, spec) {
+        const values = Object.assign({}, spec.properties);
+        for (const [name, kind] of Object.entries(spec.kinds)) {
+            const stored = values[name];
+            if (typeof stored !== "string") {
+                continue;
+            }
+            if (kind === "entity") {
+                values[name] = N.entityExists(stored) ? new RuntimeEntity(stored, record.componentId) : null;
+            } else if (kind === "prefab") {
+                values[name] = N.prefabRecord(stored);
+            } else if (kind === "texture" || kind === "audio" || kind === "asset") {
+                values[name] = N.assetRecord(stored);
+            }
+        }
+        return values;
+    }
+
+    // Calls one hook through the guard: the sink points at the script, an exception is reported, and the
+    // previous sink comes back.
+    function guarded(record, method, argument) {
+        const instance = record.instance;
+        const fn = instance[method];
+        if (typeof fn !== "function") {
+            return;
+        }
+        const previous = sinkRecord;
+        const previousMethod = cursorMethod;
+        sinkRecord = record;
+        cursorMethod = method;
+        try {
+            fn.call(instance, argument);
+        } catch (error) {
+            report(record.assetId, N.entityName(record.entityId), method, error);
+        } finally {
+            sinkRecord = previous;
+            cursorMethod = previousMethod;
+        }
+    }
+
+    function startRecord(record) {
+        if (record.active && !record.started && !record.destroyed) {
+            record.started = true;
+            guarded(record, "start");
+        }
+    }
+
+    const Z = {
+        // Creates the instance of one Script component; null (after a report) when it cannot be made.
+        createRecord(spec) {
+            const record = {
+                componentId: spec.componentId,
+                entityId: spec.entityId,
+                assetId: spec.assetId,
+                scriptAssetId: spec.scriptAssetId,
+                instance: null,
+                active: false,
+                started: false,
+                destroyed: false,
+            };
+            const engine = makeEngineModule(record);
+            const builtin = BUILTINS.get(spec.scriptAssetId);
+            const previous = sinkRecord;
+            sinkRecord = record;
+            try {
+                const cls = builtin || makeLoader(engine, record).loadDefault(spec.assetId);
+                const instance = new cls();
+                bind(instance, record.bindings);
+                Object.assign(instance, storedValues(record, spec));
+                record.instance = instance;
+            } catch (error) {
+                const failed = error instanceof ScriptModuleError && error.assetId ? error.assetId : spec.assetId;
+                report(failed, N.entityName(spec.entityId), "create", error);
+                return null;
+            } finally {
+                sinkRecord = previous;
+            }
+            guarded(record, "awake");
+            return record;
+        },
+        setActive(record, active, systemStarted) {
+            if (record.active === active || record.destroyed) {
+                return;
+            }
+            record.active = active;
+            guarded(record, active ? "onEnable" : "onDisable");
+            if (active && systemStarted) {
+                startRecord(record);
+            }
+            flush();
+        },
+        startRecord(record) {
+            startRecord(record);
+            flush();
+        },
+        startAll() {
+            for (const record of order) {
+                startRecord(record);
+            }
+            flush();
+        },
+        destroyRecord(record) {
+            if (record.destroyed) {
+                return;
+            }
+            if (record.active) {
+                record.active = false;
+                guarded(record, "onDisable");
+            }
+            record.destroyed = true;
+            guarded(record, "onDestroy");
+            Z.dropOwner(record.componentId);
+            flush();
+        },
+        // Removes the timers and listeners a script component owns.
+        dropOwner(owner) {
+            timers = timers.filter((t) => t.owner !== owner);
+            globalBus.removeOwner(owner);
+            for (const bus of entityBuses.values()) {
+                bus.removeOwner(owner);
+            }
+            N.dropAnimatorCallbacks(owner);
+        },
+        entitiesDestroyed(entityIds, owners) {
+            for (const owner of owners) {
+                Z.dropOwner(owner);
+            }
+            for (const id of entityIds) {
+                entityBuses.delete(id);
+                transforms.delete(id);
+            }
+            const gone = new Set(entityIds);
+            timers = timers.filter((t) => !gone.has(t.entityId));
+        },
+        // The records of the scene in map order, after the C++ side changed them.
+        setOrder(entries) {
+            recordsByEntity = new Map();
+            order = [];
+            for (const record of entries) {
+                if (!recordsByEntity.has(record.entityId)) {
+                    recordsByEntity.set(record.entityId, []);
+                }
+                recordsByEntity.get(record.entityId).push(record);
+                order.push(record);
+            }
+        },
+        // One frame phase ("update" or "fixedUpdate") over every record from `from` on. A stop by the time
+        // limit leaves `position` at the record that ran too long, so the caller can go on after it.
+        runPhase(method, delta, from) {
+            try {
+                for (let i = from; i < order.length; i++) {
+                    const record = order[i];
+                    Z.position = i;
+                    if (!record.active || record.destroyed) {
+                        continue;
+                    }
+                    startRecord(record);
+                    if (record.active && !record.destroyed) {
+                        guarded(record, method, delta);
+                    }
+                }
+            } finally {
+                flush();
+            }
+        },
+        // A hook with an event for every active record of one entity, in component order.
+        dispatch(entityId, method, makeArgument) {
+            const records = (recordsByEntity.get(entityId) || []).slice();
+            for (const record of records) {
+                if (!record.active || record.destroyed) {
+                    continue;
+                }
+                startRecord(record);
+                if (record.active && !record.destroyed) {
+                    guarded(record, method, makeArgument(record.componentId));
+                }
+            }
+            flush();
+        },
+        collision(method, data) {
+            Z.dispatch(data.entityId, method, (owner) => makeCollisionEvent(data, owner));
+        },
+        animationEvent(entityId, event) {
+            Z.dispatch(entityId, "onAnimationEvent", () => event);
+        },
+        uiEvent(entityId, type) {
+            const bus = entityBuses.get(entityId);
+            if (bus) {
+                bus.emit(type);
+            }
+            flush();
+        },
+        // Runs an animator completion callback for its owning script.
+        animationComplete(ownerId, callback, name) {
+            let owner = null;
+            if (ownerId !== null) {
+                for (const record of order) {
+                    if (record.componentId === ownerId) {
+                        owner = record;
+                    }
+                }
+                if (!owner || !owner.active) {
+                    return;
+                }
+            }
+            const previous = sinkRecord;
+            sinkRecord = owner;
+            try {
+                callback();
+            } catch (error) {
+                report(owner ? owner.assetId : null, owner ? N.entityName(owner.entityId) : "Animator", "onComplete(" + name + ")", error);
+            } finally {
+                sinkRecord = previous;
+            }
+            flush();
+        },
+        advanceTimers(scaled, unscaled) {
+            try {
+                advanceTimers(scaled, unscaled);
+            } finally {
+                flush();
+            }
+        },
+        reset() {
+            timers = [];
+            globalBus = new EventBus();
+            entityBuses = new Map();
+            transforms.clear();
+            recordsByEntity = new Map();
+            order = [];
+        },
+        // What ran when the time limit stopped a phase.
+        current() {
+            return sinkRecord && cursorMethod
+                ? { assetId: sinkRecord.assetId, entityId: sinkRecord.entityId, method: cursorMethod }
+                : null;
+        },
+        clearCurrent() {
+            cursorMethod = null;
+            sinkRecord = null;
+        },
+        position: 0,
+        flush,
+    };
+    return Z;
+});
