@@ -1,5 +1,6 @@
 #include "lib/portable/PortableGameWindow.h"
 
+#include "../preview/gameProjects.h"
 #include "../testSupport.h"
 
 #include <gtest/gtest.h>
@@ -8,8 +9,7 @@ namespace zantu::host {
 namespace {
 
 Json portableGame(Json buildOptions) {
-    Json project = test::makeProject();
-    project["name"] = "Cats";
+    const Json project = test::playableProject("Cats");
     return Json{{"project", project}, {"buildOptions", std::move(buildOptions)}};
 }
 

@@ -1,6 +1,7 @@
 #include "lib/preview/GamePreviewWindow.h"
 
 #include "../files/hostFixture.h"
+#include "gameProjects.h"
 
 #include <gtest/gtest.h>
 
@@ -18,20 +19,8 @@ protected:
                               [this](const Json& payload) { states.push_back(payload.at("state")); });
     }
 
-    /// A playable project: one scene, a primary camera of the given viewport.
     static Json project(const std::string& name, int cameraWidth = 320, int cameraHeight = 180) {
-        Json document = test::makeProject();
-        document["name"] = name;
-        document["activeSceneId"] = "scene_1";
-        document["scenes"][0]["entities"] = Json::array({Json{
-            {"id", "entity_camera"},
-            {"name", "Main Camera"},
-            {"components", Json::array({Json{{"type", "Camera2D"},
-                                             {"id", "component_camera"},
-                                             {"primary", true},
-                                             {"viewport", {{"x", cameraWidth}, {"y", cameraHeight}}}}})}}});
-        document["scenes"][0]["rootEntityIds"] = Json::array({"entity_camera"});
-        return document;
+        return test::playableProject(name, cameraWidth, cameraHeight);
     }
 
     GamePreviewWindow* window() {

@@ -34,6 +34,7 @@ protected:
     GameViewInput() : input(DEFAULT_INPUT_CONFIGURATION) {
         view.resize(640, 480);
         view.setLogicalSize({320, 180});
+        input.setScreenViewport(Vector2{320, 180});
         input.attach(view);
     }
     ~GameViewInput() override { input.detach(); }

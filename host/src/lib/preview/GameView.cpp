@@ -144,13 +144,12 @@ void GameView::initializeGL() {
         m_device.reset();
     }
     // The context goes away with the widget or when it moves to another window: GL resources go first.
-    connect(context(), &QOpenGLContext::aboutToBeDestroyed, this,
-            [this] {
-                makeCurrent();
-                releaseGraphics();
-                doneCurrent();
-            },
-            Qt::UniqueConnection);
+    disconnect(m_contextConnection);
+    m_contextConnection = connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, [this] {
+        makeCurrent();
+        releaseGraphics();
+        doneCurrent();
+    });
 }
 
 void GameView::releaseGraphics() {

@@ -94,6 +94,7 @@ private:
     InputManager* m_input = nullptr;
     long long m_framesDrawn = 0;
     QString m_graphicsError;
+    QMetaObject::Connection m_contextConnection;
 
     std::unique_ptr<gfx::GraphicsDevice> m_device;
     std::unique_ptr<gfx::Canvas> m_canvas;
