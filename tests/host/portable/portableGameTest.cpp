@@ -22,7 +22,9 @@ protected:
         test::writeBytes(game / "build-config.json", R"({"width": 800, "height": 450, "portable": true})");
     }
 
-    void writeProject(Json assets) { test::writeBytes(game / "project.json", test::makeProject(std::move(assets)).dump()); }
+    void writeProject(Json assets) {
+        test::writeBytes(game / "project.json", test::makeProject(std::move(assets)).dump());
+    }
 
     static Json asset(Json src, Json mimeType = "image/png") {
         Json record{{"id", "asset_1"}, {"type", "image"}, {"src", std::move(src)}};
@@ -47,8 +49,8 @@ protected:
 };
 
 TEST_F(PortableGameFolder, InlinesFileAssetsAndKeepsTheBuildOptions) {
-    writeProject(Json::array({asset("./assets/game/hero.png"), asset("assets/game/hero.png", Json()),
-                              asset(""), asset("data:text/plain;base64,aGk="), asset(Json(42))}));
+    writeProject(Json::array({asset("./assets/game/hero.png"), asset("assets/game/hero.png", Json()), asset(""),
+                              asset("data:text/plain;base64,aGk="), asset(Json(42))}));
     const Json game = loadPortableGame(this->game);
     const Json& assets = game["project"]["assets"];
     EXPECT_EQ(assets[0]["src"], test::base64Url("image/png", "png bytes"));
@@ -64,9 +66,19 @@ TEST_F(PortableGameFolder, RefusesPathsThatLeaveTheFolder) {
     fs::create_symlink(root / "outside.bin", game / "assets/game/link.bin");
     fs::create_directory_symlink(root.path(), game / "assets/up");
     const std::vector<std::string> refused = {
-        "../outside.bin", "./../outside.bin", "assets/../../outside.bin", (root / "outside.bin").string(),
-        "/etc/hostname", "./", ".", "assets//game/hero.png", "C:/outside.bin", "..\\outside.bin",
-        "assets/game/link.bin", "assets/up/outside.bin", "././assets/game/hero.png",
+        "../outside.bin",
+        "./../outside.bin",
+        "assets/../../outside.bin",
+        (root / "outside.bin").string(),
+        "/etc/hostname",
+        "./",
+        ".",
+        "assets//game/hero.png",
+        "C:/outside.bin",
+        "..\\outside.bin",
+        "assets/game/link.bin",
+        "assets/up/outside.bin",
+        "././assets/game/hero.png",
     };
     for (const std::string& src : refused) {
         writeProject(Json::array({asset(src)}));
@@ -102,7 +114,10 @@ TEST(PortableWindowOptions, FollowTheBuildOptions) {
         {"defaults", Json::object(), "Demo", {1280, 720, true, "Demo", false}},
         {"sizes raised to the minimum", {{"width", 100}, {"height", 50}}, "Demo", {320, 180, true, "Demo", false}},
         {"sizes as given", {{"width", 1024}, {"height", 576}}, "Demo", {1024, 576, true, "Demo", false}},
-        {"sizes that are not numbers", {{"width", "big"}, {"height", nullptr}}, "Demo", {1280, 720, true, "Demo", false}},
+        {"sizes that are not numbers",
+         {{"width", "big"}, {"height", nullptr}},
+         "Demo",
+         {1280, 720, true, "Demo", false}},
         {"not resizable", {{"resizable", false}}, "Demo", {1280, 720, false, "Demo", false}},
         {"resizable that is not a boolean", {{"resizable", "no"}}, "Demo", {1280, 720, true, "Demo", false}},
         {"fullscreen", {{"fullscreen", true}}, "Demo", {1280, 720, true, "Demo", true}},

@@ -41,7 +41,9 @@ protected:
     QWidget* window() { return host->windows().find(kGamePreviewWindowLabel); }
 
     /// Lets queued events arrive.
-    void settle() { test::waitUntil([] { return false; }, std::chrono::milliseconds(50)); }
+    void settle() {
+        test::waitUntil([] { return false; }, std::chrono::milliseconds(50));
+    }
 
     int windowsMade = 0;
     std::vector<Json> states;

@@ -12,12 +12,36 @@ namespace {
 
 TEST(KeyCodes, ScanCodesNameThePhysicalKey) {
     const std::vector<std::pair<quint32, std::string>> cases = {
-        {38, "KeyA"},        {52, "KeyZ"},       {24, "KeyQ"},       {25, "KeyW"},         {19, "Digit0"},
-        {10, "Digit1"},      {18, "Digit9"},     {113, "ArrowLeft"}, {114, "ArrowRight"},  {111, "ArrowUp"},
-        {116, "ArrowDown"},  {65, "Space"},      {36, "Enter"},      {104, "NumpadEnter"}, {9, "Escape"},
-        {50, "ShiftLeft"},   {62, "ShiftRight"}, {37, "ControlLeft"}, {105, "ControlRight"}, {64, "AltLeft"},
-        {108, "AltRight"},   {23, "Tab"},        {22, "Backspace"},  {67, "F1"},           {76, "F10"},
-        {95, "F11"},         {96, "F12"},        {90, "Numpad0"},    {0, ""},              {255, ""},
+        {38, "KeyA"},
+        {52, "KeyZ"},
+        {24, "KeyQ"},
+        {25, "KeyW"},
+        {19, "Digit0"},
+        {10, "Digit1"},
+        {18, "Digit9"},
+        {113, "ArrowLeft"},
+        {114, "ArrowRight"},
+        {111, "ArrowUp"},
+        {116, "ArrowDown"},
+        {65, "Space"},
+        {36, "Enter"},
+        {104, "NumpadEnter"},
+        {9, "Escape"},
+        {50, "ShiftLeft"},
+        {62, "ShiftRight"},
+        {37, "ControlLeft"},
+        {105, "ControlRight"},
+        {64, "AltLeft"},
+        {108, "AltRight"},
+        {23, "Tab"},
+        {22, "Backspace"},
+        {67, "F1"},
+        {76, "F10"},
+        {95, "F11"},
+        {96, "F12"},
+        {90, "Numpad0"},
+        {0, ""},
+        {255, ""},
     };
     for (const auto& [scanCode, name] : cases) {
         EXPECT_EQ(keyCodeFromScanCode(scanCode), name) << "scan code " << scanCode;
@@ -52,7 +76,8 @@ TEST(KeyCodes, QtKeysNameTheirKeyWithoutAScanCode) {
         {Qt::Key_VolumeUp, false, ""},
     };
     for (const auto& [key, keypad, name] : cases) {
-        EXPECT_EQ(keyCodeFromQtKey(key, keypad), name) << "Qt key " << std::hex << key << (keypad ? " on the keypad" : "");
+        EXPECT_EQ(keyCodeFromQtKey(key, keypad), name)
+            << "Qt key " << std::hex << key << (keypad ? " on the keypad" : "");
     }
 }
 

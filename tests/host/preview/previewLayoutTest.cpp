@@ -42,23 +42,29 @@ TEST(PreviewWindowSize, FollowsSettingsAndThePrimaryCameraWithinLimits) {
     };
     const std::vector<Case> cases = {
         {"settings without a camera", project(kHd, {}), {1280, 720}},
-        {"small camera is raised to the minimum", project(kHd, {entity({camera({{"x", 320}, {"y", 180}})})}),
+        {"small camera is raised to the minimum",
+         project(kHd, {entity({camera({{"x", 320}, {"y", 180}})})}),
          {480, 320}},
         {"huge settings are capped", project({{"width", 3840}, {"height", 2160}}, {}), {1600, 1000}},
         {"settings that are not numbers", project({{"width", "wide"}}, {}), {1280, 720}},
         {"no settings at all", Json{{"scenes", Json::array()}}, {1280, 720}},
         {"camera on a disabled entity is ignored",
-         project(kHd, {entity({camera({{"x", 800}, {"y", 600}})}, false)}), {1280, 720}},
-        {"disabled camera is ignored", project(kHd, {entity({camera({{"x", 800}, {"y", 600}}, true, false)})}),
+         project(kHd, {entity({camera({{"x", 800}, {"y", 600}})}, false)}),
          {1280, 720}},
-        {"camera that is not primary is ignored", project(kHd, {entity({camera({{"x", 800}, {"y", 600}}, false)})}),
+        {"disabled camera is ignored",
+         project(kHd, {entity({camera({{"x", 800}, {"y", 600}}, true, false)})}),
+         {1280, 720}},
+        {"camera that is not primary is ignored",
+         project(kHd, {entity({camera({{"x", 800}, {"y", 600}}, false)})}),
          {1280, 720}},
         {"enabled that is not a boolean counts as enabled",
-         project(kHd, {entity({camera({{"x", 800}, {"y", 600}}, true, "no")}, 0)}), {800, 600}},
-        {"first primary camera decides", project(kHd, {entity({camera({{"x", 800}, {"y", 600}})}),
-                                                        entity({camera({{"x", 1000}, {"y", 900}})})}),
+         project(kHd, {entity({camera({{"x", 800}, {"y", 600}}, true, "no")}, 0)}),
          {800, 600}},
-        {"zero or missing viewport axis keeps the setting", project(kHd, {entity({camera({{"x", 0}, {"y", 500}})})}),
+        {"first primary camera decides",
+         project(kHd, {entity({camera({{"x", 800}, {"y", 600}})}), entity({camera({{"x", 1000}, {"y", 900}})})}),
+         {800, 600}},
+        {"zero or missing viewport axis keeps the setting",
+         project(kHd, {entity({camera({{"x", 0}, {"y", 500}})})}),
          {1280, 500}},
     };
     for (const Case& test : cases) {
@@ -67,9 +73,10 @@ TEST(PreviewWindowSize, FollowsSettingsAndThePrimaryCameraWithinLimits) {
 }
 
 TEST(PreviewWindowSize, UsesTheActiveSceneElseTheFirst) {
-    Json document = project(kHd, {entity({camera({{"x", 800}, {"y", 600}})})},
-                            Json::array({Json{{"id", "scene_two"},
-                                              {"entities", Json::array({entity({camera({{"x", 1000}, {"y", 900}})})})}}}));
+    Json document =
+        project(kHd, {entity({camera({{"x", 800}, {"y", 600}})})},
+                Json::array({Json{{"id", "scene_two"},
+                                  {"entities", Json::array({entity({camera({{"x", 1000}, {"y", 900}})})})}}}));
     EXPECT_EQ(previewWindowSize(document), (WindowSize{800, 600}));
     document["activeSceneId"] = "scene_two";
     EXPECT_EQ(previewWindowSize(document), (WindowSize{1000, 900}));

@@ -46,7 +46,8 @@ void PortableGameWindow::boot(const Json& portableGame) {
         m_shell->setBackground(gameBackground(project->settings.backgroundColor));
         Vector2 viewport = runtimeViewport(*project);
         const Json& build = portableGame.at("buildOptions");
-        if (build.is_object() && build.value("width", Json()).is_number() && build.value("height", Json()).is_number()) {
+        if (build.is_object() && build.value("width", Json()).is_number() &&
+            build.value("height", Json()).is_number()) {
             viewport = {build["width"].get<double>(), build["height"].get<double>()};
         }
         GameSessionOptions options = m_options;

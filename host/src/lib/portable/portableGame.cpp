@@ -113,10 +113,10 @@ Json loadPortableGame(const fs::path& folder, const ProjectCheck& check) {
 PortableWindowOptions portableWindowOptions(const Json& portableGame) {
     PortableWindowOptions options;
     const Json empty = Json::object();
-    const Json& build = portableGame.is_object() && portableGame.contains("buildOptions") &&
-                                portableGame["buildOptions"].is_object()
-                            ? portableGame["buildOptions"]
-                            : empty;
+    const Json& build =
+        portableGame.is_object() && portableGame.contains("buildOptions") && portableGame["buildOptions"].is_object()
+            ? portableGame["buildOptions"]
+            : empty;
     const Json& project =
         portableGame.is_object() && portableGame.contains("project") && portableGame["project"].is_object()
             ? portableGame["project"]

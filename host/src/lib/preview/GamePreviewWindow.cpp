@@ -21,17 +21,18 @@ GamePreviewWindow::GamePreviewWindow(HostCommands& commands, HostEvents& events,
 
     m_listeners.push_back(
         m_events.listen(kGamePreviewWindowLabel, events::kPreviewReload, [this](const Json&) { reload(); }));
-    m_listeners.push_back(m_events.listen(kGamePreviewWindowLabel, events::kPreviewControl, [this](const Json& payload) {
-        if (!m_session) {
-            return;
-        }
-        if (payload.is_object() && payload.value("paused", false) == true) {
-            m_session->pause();
-        } else {
-            m_session->resume();
-            m_shell->view().setFocus(Qt::OtherFocusReason);
-        }
-    }));
+    m_listeners.push_back(
+        m_events.listen(kGamePreviewWindowLabel, events::kPreviewControl, [this](const Json& payload) {
+            if (!m_session) {
+                return;
+            }
+            if (payload.is_object() && payload.value("paused", false) == true) {
+                m_session->pause();
+            } else {
+                m_session->resume();
+                m_shell->view().setFocus(Qt::OtherFocusReason);
+            }
+        }));
     m_listeners.push_back(
         m_events.listen(kGamePreviewWindowLabel, events::kPreviewTouchControls, [this](const Json& payload) {
             if (m_session && payload.is_object()) {
@@ -39,7 +40,8 @@ GamePreviewWindow::GamePreviewWindow(HostCommands& commands, HostEvents& events,
             }
         }));
     // The window's face boots once it is up, as a page would after loading.
-    QMetaObject::invokeMethod(this, [this] { reload(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { reload(); }, Qt::QueuedConnection);
 }
 
 GamePreviewWindow::~GamePreviewWindow() {

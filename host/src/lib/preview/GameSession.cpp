@@ -29,8 +29,8 @@ GameSession::GameSession(GameView& view, ProjectPtr project, Vector2 logicalSize
     // Frames are stamped with the view's clock, so the runtime measures pauses on the same clock.
     runtimeOptions.clock = [&view] { return view.clockMs(); };
     runtimeOptions.systems = m_options.systems;
-    m_runtime = std::make_unique<runtime::GameRuntime>(*m_project, scene->id, std::move(callbacks),
-                                                       std::move(runtimeOptions));
+    m_runtime =
+        std::make_unique<runtime::GameRuntime>(*m_project, scene->id, std::move(callbacks), std::move(runtimeOptions));
 }
 
 GameSession::~GameSession() {

@@ -25,8 +25,7 @@ QColor gameBackground(const std::string& backgroundColor) {
     return colour.isValid() ? colour : QColor(0x17, 0x1c, 0x19);
 }
 
-GameShell::GameShell(QWidget* parent)
-    : QWidget(parent), m_view(new GameView(this)), m_status(new QLabel(this)) {
+GameShell::GameShell(QWidget* parent) : QWidget(parent), m_view(new GameView(this)), m_status(new QLabel(this)) {
     m_status->setAlignment(Qt::AlignCenter);
     m_status->setWordWrap(true);
     m_status->setAccessibleName(QStringLiteral("Status"));
@@ -72,7 +71,8 @@ void GameShell::resizeEvent(QResizeEvent* event) {
 
 void GameShell::placeStatus() {
     const int width = std::max(0, std::min(kStatusMaximumWidth, this->width() - kStatusWindowMargin));
-    const int height = m_status->heightForWidth(width) > 0 ? m_status->heightForWidth(width) : m_status->sizeHint().height();
+    const int height =
+        m_status->heightForWidth(width) > 0 ? m_status->heightForWidth(width) : m_status->sizeHint().height();
     m_status->setGeometry((this->width() - width) / 2, (this->height() - height) / 2, width, height);
 }
 

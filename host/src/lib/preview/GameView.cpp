@@ -175,9 +175,9 @@ void GameView::paintGL() {
         }
         m_client->renderFrame(clockMs(), *m_canvas, gfx::FrameTarget::of(*m_picture));
     }
-    const auto framebuffer = gfx::FrameTarget::hostFramebuffer(
-        defaultFramebufferObject(), static_cast<int>(std::lround(width() * ratio)),
-        static_cast<int>(std::lround(height() * ratio)), static_cast<float>(ratio));
+    const auto framebuffer =
+        gfx::FrameTarget::hostFramebuffer(defaultFramebufferObject(), static_cast<int>(std::lround(width() * ratio)),
+                                          static_cast<int>(std::lround(height() * ratio)), static_cast<float>(ratio));
     m_canvas->begin(framebuffer, toColor(m_background));
     if (m_client != nullptr && m_picture) {
         const QRectF rect = pictureRect();
@@ -249,8 +249,8 @@ void GameView::mousePressEvent(QMouseEvent* event) {
     setFocus(Qt::MouseFocusReason);
     const auto button = buttonNumber(event->button());
     if (m_input != nullptr && button) {
-        m_input->pointerDown({kMousePointerId, PointerType::Mouse, *button, event->position().x(),
-                              event->position().y()});
+        m_input->pointerDown(
+            {kMousePointerId, PointerType::Mouse, *button, event->position().x(), event->position().y()});
     }
     event->accept();
 }
@@ -270,8 +270,8 @@ void GameView::mouseMoveEvent(QMouseEvent* event) {
 void GameView::mouseReleaseEvent(QMouseEvent* event) {
     const auto button = buttonNumber(event->button());
     if (m_input != nullptr && button) {
-        m_input->pointerUp({kMousePointerId, PointerType::Mouse, *button, event->position().x(),
-                            event->position().y()});
+        m_input->pointerUp(
+            {kMousePointerId, PointerType::Mouse, *button, event->position().x(), event->position().y()});
     }
     event->accept();
 }

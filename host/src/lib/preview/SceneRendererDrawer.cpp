@@ -37,7 +37,8 @@ public:
 private:
     static gfx::SceneRendererOptions options(const GameSceneDrawerSetup& setup) {
         gfx::SceneRendererOptions options;
-        options.logicalSize = gfx::Vec2{static_cast<float>(setup.logicalSize.x), static_cast<float>(setup.logicalSize.y)};
+        options.logicalSize =
+            gfx::Vec2{static_cast<float>(setup.logicalSize.x), static_cast<float>(setup.logicalSize.y)};
         options.resolution = 1.0f;
         return options;
     }
