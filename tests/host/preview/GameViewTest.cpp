@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QFocusEvent>
+#include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -13,13 +14,13 @@
 namespace zantu::host {
 namespace {
 
-/// A client that counts frames and draws nothing else.
+/// A client that counts frames and fills the game's picture with one colour.
 class CountingClient : public GameViewClient {
 public:
     void renderFrame(double timestampMs, gfx::Canvas& canvas, const gfx::FrameTarget& target) override {
         ++frames;
         lastTimestamp = timestampMs;
-        canvas.begin(target, gfx::Color::black());
+        canvas.begin(target, gfx::Color::fromRgb(0xff0000));
         canvas.end();
     }
     void releaseGraphics() override { ++releases; }
@@ -41,8 +42,8 @@ protected:
 
     void send(QEvent& event) { QCoreApplication::sendEvent(&view, &event); }
     void mouse(QEvent::Type type, QPointF at, Qt::MouseButton button) {
-        QMouseEvent event(type, at, view.mapToGlobal(at), button, type == QEvent::MouseButtonRelease ? Qt::NoButton : button,
-                          Qt::NoModifier);
+        QMouseEvent event(type, at, view.mapToGlobal(at), button,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : button, Qt::NoModifier);
         send(event);
     }
     void key(QEvent::Type type, Qt::Key qtKey, quint32 scanCode, bool autoRepeat = false) {
@@ -118,6 +119,25 @@ TEST(GameView, FramesFollowTheDisplayWhileAnimating) {
     EXPECT_LE(client.frames, stopped + 1) << "no frame loop once stopped";
     view.setClient(nullptr);
     EXPECT_EQ(client.releases, 1);
+}
+
+TEST(GameView, ThePictureFillsTheWindowBetweenBarsOfTheBackgroundColour) {
+    GameView view;
+    CountingClient client;
+    view.resize(400, 100);
+    view.setLogicalSize({160, 80}); // scaled by 1.25 to 200 × 100, centred: bars of 100 on both sides
+    view.setBackground(QColor(0, 0, 255));
+    view.setClient(&client);
+    view.show();
+    ASSERT_TRUE(test::waitUntil([&] { return client.frames >= 1; })) << view.graphicsError().toStdString();
+    const QImage picture = view.grabFramebuffer();
+    const qreal ratio = picture.devicePixelRatio();
+    const auto at = [&](int x, int y) { return picture.pixelColor(int(x * ratio), int(y * ratio)); };
+    EXPECT_EQ(at(50, 50), QColor(0, 0, 255)) << "left bar";
+    EXPECT_EQ(at(350, 50), QColor(0, 0, 255)) << "right bar";
+    EXPECT_EQ(at(105, 5), QColor(255, 0, 0)) << "picture";
+    EXPECT_EQ(at(295, 95), QColor(255, 0, 0)) << "picture";
+    view.setClient(nullptr);
 }
 
 } // namespace

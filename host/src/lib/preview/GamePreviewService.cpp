@@ -31,7 +31,7 @@ GamePreviewService::GamePreviewService(DesktopState& state, HostEvents& events, 
 }
 
 GamePreviewService::~GamePreviewService() {
-    delete m_windows.find(kGamePreviewWindowLabel);
+    delete m_window.data();
 }
 
 void GamePreviewService::setWindowFactory(WindowFactory factory) {
@@ -115,6 +115,7 @@ void GamePreviewService::openWindow(int width, int height, const std::string& ti
         window->setPalette(palette);
         window->setAutoFillBackground(true);
         m_windows.add(kGamePreviewWindowLabel, window);
+        m_window = window;
         window->show();
         window->raise();
         window->activateWindow();

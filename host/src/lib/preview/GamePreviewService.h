@@ -7,11 +7,12 @@
 #include "lib/files/assetFiles.h"
 
 #include <QObject>
+#include <QPointer>
+#include <QWidget>
 
 #include <functional>
 #include <memory>
 
-class QWidget;
 
 namespace zantu::host {
 
@@ -28,7 +29,7 @@ public:
     using WindowFactory = std::function<QWidget*(HostCommands& commands, HostEvents& events)>;
 
     GamePreviewService(DesktopState& state, HostEvents& events, HostWindows& windows, ProjectCheck check);
-    /// Closes a preview window that is still open.
+    /// Deletes the preview window it made when that is still open.
     ~GamePreviewService();
     GamePreviewService(const GamePreviewService&) = delete;
     GamePreviewService& operator=(const GamePreviewService&) = delete;
@@ -52,6 +53,8 @@ private:
     ProjectCheck m_check;
     HostCommands* m_commands = nullptr;
     WindowFactory m_factory;
+    /// The last window it made.
+    QPointer<QWidget> m_window;
     /// Lives on the main thread: window work from pool threads is posted to it.
     std::unique_ptr<QObject> m_context;
 };
