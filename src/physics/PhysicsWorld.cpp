@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 namespace zantu {
@@ -20,7 +21,9 @@ namespace {
 constexpr double kGravity = 1000.0;
 constexpr double kMaxStepMilliseconds = 33.333;
 constexpr int kVelocityIterations = 8;
-constexpr int kPositionIterations = 3;
+// Box2D's suggested 3 position iterations leave a pile of a thousand boxes overlapping by several pixels for
+// seconds, and an island whose overlaps are not resolved never falls asleep: 8 settle it within a few seconds.
+constexpr int kPositionIterations = 8;
 
 } // namespace
 
@@ -46,6 +49,7 @@ void PhysicsWorld::Impl::clear() {
     stayed.clear();
     exited.clear();
     fixtureBounds.reset();
+    continuity.stale = true;
     ++generation;
 }
 
@@ -240,6 +244,32 @@ void PhysicsWorld::Impl::synchronise(LiveScene& scene) {
     }
 }
 
+bool PhysicsWorld::Impl::stepNeedsContinuous(float seconds) {
+    if (continuity.stale) {
+        continuity.bodies.clear();
+        continuity.bodies.reserve(bodies.size());
+        continuity.thinnestStatic = std::numeric_limits<float>::infinity();
+        for (const PhysicsBody& record : bodies) {
+            continuity.bodies.push_back(bodyExtent(*record.body));
+            if (record.type == GameBodyType::Static) {
+                continuity.thinnestStatic = std::min(continuity.thinnestStatic, continuity.bodies.back().thickness);
+            }
+        }
+        continuity.stale = false;
+    }
+    if (!std::isfinite(continuity.thinnestStatic)) {
+        // Box2D only sweeps bodies against static ones.
+        return false;
+    }
+    const b2Vec2 gravity = world->GetGravity();
+    for (std::size_t i = 0; i < bodies.size(); ++i) {
+        if (needsContinuous(*bodies[i].body, continuity.bodies[i], continuity.thinnestStatic, gravity, seconds)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // ---- PhysicsWorld ----
 
 PhysicsWorld::PhysicsWorld(PhysicsWorldCallbacks callbacks, const ProjectSettings& settings,
@@ -277,7 +307,9 @@ void PhysicsWorld::step(LiveScene& scene, double milliseconds) {
     impl.entered.clear();
     impl.stayed.clear();
     impl.exited.clear();
-    impl.world->Step(static_cast<float>(clamped / 1000.0), kVelocityIterations, kPositionIterations);
+    const auto seconds = static_cast<float>(clamped / 1000.0);
+    impl.world->SetContinuousPhysics(impl.stepNeedsContinuous(seconds));
+    impl.world->Step(seconds, kVelocityIterations, kPositionIterations);
     impl.fixtureBounds.reset();
     // New fixtures meet on the first step after a rebuild: carried pairs that did not meet again are over.
     for (auto& [key, pair] : impl.carriedPairs) {

@@ -4,6 +4,7 @@
 
 #include "physics/PhysicsWorld.h"
 #include "physics/collisionFilter.h"
+#include "physics/continuousCollision.h"
 
 #include <box2d/b2_distance.h>
 #include <box2d/box2d.h>
@@ -154,6 +155,8 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
     /// The settings or assets changed since the last rebuild, so no body can be kept.
     bool settingsChanged = false;
     PhysicsRebuildStats lastRebuild;
+    /// Body sizes for deciding, per step, whether Box2D's continuous collision has to run.
+    ContinuityCache continuity;
 
     void createWorld();
     void clear();
@@ -181,6 +184,8 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
                         const std::string& colliderB, bool trigger, const PendingContact& contact,
                         const std::function<void(const CollisionEvent&)>& callback);
     void synchronise(LiveScene& scene);
+    /// Whether some body is fast enough this step to need continuous collision against static colliders.
+    bool stepNeedsContinuous(float seconds);
     PhysicsBody* findBody(std::string_view entityId);
 
     /// Makes the bodies of a scene, keeping those whose entities did not change (physicsRebuild.cpp).

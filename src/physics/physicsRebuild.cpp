@@ -291,6 +291,7 @@ void PhysicsWorld::Impl::rebuild(LiveScene& scene) {
     stayed.clear();
     exited.clear();
     fixtureBounds.reset();
+    continuity.stale = true;
     ++generation;
     restoreCarry(std::move(carry));
     lastRebuild = stats;
