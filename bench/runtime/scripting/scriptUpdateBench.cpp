@@ -29,7 +29,8 @@ std::string moverModule(const char* update) {
 Object.defineProperty(exports, "__esModule", { value: true });
 const runtime_1 = require("@engine/runtime");
 class Mover extends runtime_1.Script {
-    update(dt) { )") + update + R"( }
+    update(dt) { )") +
+           update + R"( }
 }
 exports.default = Mover;)";
 }

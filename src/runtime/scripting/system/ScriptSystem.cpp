@@ -52,9 +52,7 @@ ScriptSystem::ScriptSystem(const ScriptSetup& setup, const ScriptSystemOptions& 
     RuntimeAudio* audio = &m_setup.audio;
     hooks->playAudio = [audio](const std::string& id) { audio->play(id); };
     RuntimeAnimations* animations = &m_setup.animations;
-    hooks->playAnimation = [animations](const std::string& id, const std::string& clip) {
-        animations->play(id, clip);
-    };
+    hooks->playAnimation = [animations](const std::string& id, const std::string& clip) { animations->play(id, clip); };
     hooks->stopAnimation = [animations](const std::string& id) { animations->stop(id); };
     hooks->animator = [animations](const std::string& id) -> std::optional<RuntimeAnimator> {
         if (AnimationSystem* system = animations->system()) {
@@ -294,8 +292,8 @@ bool ScriptSystem::inStep(const EntityData& entity, const Entry* entry) const {
             (record.component != script && record.componentId != script->id)) {
             return false;
         }
-        const bool sameAsset = script->scriptAssetId ? record.scriptAssetId == *script->scriptAssetId
-                                                     : record.scriptAssetId.empty();
+        const bool sameAsset =
+            script->scriptAssetId ? record.scriptAssetId == *script->scriptAssetId : record.scriptAssetId.empty();
         if (!sameAsset) {
             return false;
         }
@@ -368,8 +366,8 @@ void ScriptSystem::synchronise() {
                 record.component = component.get();
                 if (record.active != active) {
                     record.active = active;
-                    enter(m_setActive, std::array{record.object, m_context.boolean(active),
-                                                  m_context.boolean(m_started)});
+                    enter(m_setActive,
+                          std::array{record.object, m_context.boolean(active), m_context.boolean(m_started)});
                 }
                 next.push_back(std::move(record));
                 continue;
@@ -560,8 +558,8 @@ void ScriptSystem::dispatchCollision(const char* method, const CollisionEvent& e
     data["isTrigger"] = event.isTrigger;
     Json contacts = Json::array();
     for (const CollisionContact& contact : event.contacts) {
-        contacts.push_back(Json::array({contact.point.x, contact.point.y, contact.normal.x, contact.normal.y,
-                                        contact.separation}));
+        contacts.push_back(
+            Json::array({contact.point.x, contact.point.y, contact.normal.x, contact.normal.y, contact.separation}));
     }
     data["contacts"] = std::move(contacts);
     data["normal"] = Json::array({event.normal.x, event.normal.y});
@@ -647,7 +645,8 @@ std::unique_ptr<RuntimeScripts> makeScriptSystem(const ScriptSetup& setup, const
     return std::make_unique<ScriptSystem>(setup, options);
 }
 
-std::function<std::unique_ptr<RuntimeScripts>(const ScriptSetup&)> makeScriptSystemFactory(ScriptSystemOptions options) {
+std::function<std::unique_ptr<RuntimeScripts>(const ScriptSetup&)>
+makeScriptSystemFactory(ScriptSystemOptions options) {
     return [options](const ScriptSetup& setup) { return makeScriptSystem(setup, options); };
 }
 

@@ -89,8 +89,16 @@ private:
     void invalidateSlots();
 
     // scriptNatives.cpp
+    using NativeBody = std::function<js::JsValue(const js::JsCall&)>;
     js::JsValue makeNatives();
+    void define(js::JsValue& natives, const char* name, NativeBody body, bool moves = false);
+    void addCoreNatives(js::JsValue& natives);
+    void addEntityNatives(js::JsValue& natives);
+    void addWorldNatives(js::JsValue& natives);
+    void addServiceNatives(js::JsValue& natives);
     RuntimeEntity view(const std::string& entityId) const;
+
+    // scriptSlots.cpp
     int slotOf(const std::string& entityId);
     void loadSlot(int slot);
     void flushSlot(int slot);
@@ -114,8 +122,8 @@ private:
     js::JsValue m_z;
     /// Prelude entries, looked up once.
     js::JsValue m_runPhase, m_createRecord, m_setActive, m_startRecord, m_startAll, m_destroyRecord, m_setOrder,
-        m_collision, m_uiEvent, m_animationEvent, m_animationComplete, m_advanceTimers, m_entitiesDestroyed,
-        m_current, m_clearCurrent, m_flush;
+        m_collision, m_uiEvent, m_animationEvent, m_animationComplete, m_advanceTimers, m_entitiesDestroyed, m_current,
+        m_clearCurrent, m_flush;
 
     std::vector<Entry> m_entries;
     /// Positions in m_entries by entity id.

@@ -127,9 +127,9 @@ std::optional<StackPosition> firstScriptFrame(std::string_view stack) {
         std::string_view frame = stack.substr(at + kUrlPrefix.size(), end - at - kUrlPrefix.size());
         // The frame ends with ":<line>:<column>"; the name itself may contain colons.
         const std::size_t columnColon = frame.rfind(':');
-        const std::size_t lineColon =
-            columnColon == std::string_view::npos || columnColon == 0 ? std::string_view::npos
-                                                                      : frame.rfind(':', columnColon - 1);
+        const std::size_t lineColon = columnColon == std::string_view::npos || columnColon == 0
+                                          ? std::string_view::npos
+                                          : frame.rfind(':', columnColon - 1);
         at = end;
         if (lineColon == std::string_view::npos) {
             continue;

@@ -38,10 +38,11 @@ Played play(const ProjectData& project, int frames, std::vector<KeyEvent> keys) 
     options.frames = frames;
     options.systems.scripts = makeScriptSystemFactory();
     options.systems.input = scriptedInput(std::move(keys));
-    played.scene = playHeadless(project, options, [&played](RuntimeLogLevel level, const std::string& message,
-                                                            const std::optional<ScriptSourceLocation>&) {
-        played.lines.push_back(std::string(logLevelName(level)) + " " + message);
-    });
+    played.scene = playHeadless(
+        project, options,
+        [&played](RuntimeLogLevel level, const std::string& message, const std::optional<ScriptSourceLocation>&) {
+            played.lines.push_back(std::string(logLevelName(level)) + " " + message);
+        });
     return played;
 }
 

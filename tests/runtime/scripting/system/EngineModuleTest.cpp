@@ -32,10 +32,10 @@ TEST(EngineModule, EveryDeclaredMemberIsBound) {
     auto child = makeEntity("child", "Child", {10, 0}, std::string("hero"));
     auto wall = makeEntity("wall", "Wall", {300, 0}, std::nullopt,
                            {createRigidbody2D("static"), createBoxCollider2D({40, 40})});
-    ScriptGame game(scriptProject({hero, child, wall},
-                                  {scriptAsset("asset_every", "scripts/EveryMember.ts", fixtureText("EveryMember.js"),
-                                               {{"speed", "number"}, {"label", "string"}},
-                                               Json::parse(fixtureText("EveryMember.js.map")))}));
+    ScriptGame game(scriptProject(
+        {hero, child, wall},
+        {scriptAsset("asset_every", "scripts/EveryMember.ts", fixtureText("EveryMember.js"),
+                     {{"speed", "number"}, {"label", "string"}}, Json::parse(fixtureText("EveryMember.js.map")))}));
     game.start();
     game.frames(2);
     EXPECT_THAT(game.scriptLines(),
@@ -47,8 +47,9 @@ TEST(EngineModule, CollisionHooksReceiveEventsWithBothColliders) {
     onCollisionEnter(c) { runtime_1.Debug.log("enter " + c.otherEntity.name + " self " + c.selfCollider.entity.name +
         " other " + c.otherCollider.id + " name " + c.name + " contacts " + c.contacts.length); }
     onTriggerEnter(t) { runtime_1.Debug.log("trigger " + t.otherEntity.name + " " + (t.contacts === undefined)); })");
-    auto ball = makeEntity("ball", "Ball", {0, 0}, std::nullopt,
-                           {createRigidbody2D(), createCircleCollider2D(10), scriptOf("script_ball", "asset_listener")});
+    auto ball =
+        makeEntity("ball", "Ball", {0, 0}, std::nullopt,
+                   {createRigidbody2D(), createCircleCollider2D(10), scriptOf("script_ball", "asset_listener")});
     auto floor = makeEntity("floor", "Floor", {0, 60}, std::nullopt,
                             {createRigidbody2D("static"), createBoxCollider2D({200, 20})});
     auto zone = createBoxCollider2D({40, 40});
@@ -57,7 +58,8 @@ TEST(EngineModule, CollisionHooksReceiveEventsWithBothColliders) {
     auto sensor = makeEntity("sensor", "Sensor", {0, 20}, std::nullopt, {createRigidbody2D("static"), zone});
     std::const_pointer_cast<Component>(std::static_pointer_cast<const Component>(floor->components[2]))->id =
         "floor_collider";
-    ScriptGame game(scriptProject({ball, floor, sensor}, {scriptAsset("asset_listener", "scripts/Listener.ts", listener)}));
+    ScriptGame game(
+        scriptProject({ball, floor, sensor}, {scriptAsset("asset_listener", "scripts/Listener.ts", listener)}));
     game.start();
     game.frames(120);
     EXPECT_THAT(game.scriptLines(), Contains("info trigger Sensor true"));

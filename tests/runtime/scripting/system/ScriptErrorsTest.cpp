@@ -74,7 +74,8 @@ TEST(ScriptErrors, AHookThatThrowsIsCalledAgainNextTimeAndTheGameGoesOn) {
                                            scriptAsset("asset_other", "scripts/Other.ts", other)}));
     game.start();
     game.frames(2);
-    EXPECT_THAT(game.scriptLines(), ElementsAre("error A.update(): first", "info other 1", "info update 2", "info other 2"));
+    EXPECT_THAT(game.scriptLines(),
+                ElementsAre("error A.update(): first", "info other 1", "info update 2", "info other 2"));
 }
 
 TEST(ScriptErrors, ConsoleAndDebugJoinValuesAndWriteAtTheirLevels) {
@@ -133,7 +134,8 @@ TEST(ScriptErrors, AnEndlessLoopIsStoppedAndReportedAndTheGameGoesOn) {
                             "(is there an endless loop?)",
                             "info other 1", "info looper 2", "info other 2"));
     const auto& location = game.locations[static_cast<std::size_t>(
-        std::find_if(game.lines.begin(), game.lines.end(), [](const std::string& l) { return l.starts_with("error"); }) -
+        std::find_if(game.lines.begin(), game.lines.end(),
+                     [](const std::string& l) { return l.starts_with("error"); }) -
         game.lines.begin())];
     ASSERT_TRUE(location.has_value());
     EXPECT_EQ(location->assetId, "asset_endless");

@@ -55,7 +55,8 @@ TEST(ScriptLifecycle, TheEntityFlagCountsNotTheAncestors) {
     auto child = makeEntity("c", "C", {}, std::string("p"), {scriptOf("script_c", "asset_probe")});
     auto off = makeEntity("o", "O", {}, std::nullopt, {scriptOf("script_o", "asset_probe")});
     off->enabled = false;
-    ScriptGame game(scriptProject({parent, child, off}, {scriptAsset("asset_probe", "scripts/Probe.ts", probeModule())}));
+    ScriptGame game(
+        scriptProject({parent, child, off}, {scriptAsset("asset_probe", "scripts/Probe.ts", probeModule())}));
     game.start();
     game.frames(1);
     EXPECT_THAT(game.scriptLines(),

@@ -30,31 +30,64 @@ struct ResolveCase {
 
 TEST(ScriptImports, ResolveRelativePathsAndRefuseTheRest) {
     const ResolveCase cases[] = {
-        {"same folder", {"scripts/enemies/Bat.ts", "scripts/enemies/util.ts"}, "scripts/enemies/Bat.ts", "./util",
-         "scripts/enemies/util.ts", nullptr},
-        {"ignoring case", {"scripts/enemies/Util.TS"}, "scripts/enemies/Bat.ts", "./util", "scripts/enemies/Util.TS",
+        {"same folder",
+         {"scripts/enemies/Bat.ts", "scripts/enemies/util.ts"},
+         "scripts/enemies/Bat.ts",
+         "./util",
+         "scripts/enemies/util.ts",
          nullptr},
-        {"index file", {"scripts/enemies/util/index.ts"}, "scripts/enemies/Bat.ts", "./util",
-         "scripts/enemies/util/index.ts", nullptr},
+        {"ignoring case",
+         {"scripts/enemies/Util.TS"},
+         "scripts/enemies/Bat.ts",
+         "./util",
+         "scripts/enemies/Util.TS",
+         nullptr},
+        {"index file",
+         {"scripts/enemies/util/index.ts"},
+         "scripts/enemies/Bat.ts",
+         "./util",
+         "scripts/enemies/util/index.ts",
+         nullptr},
         {"tsx", {"scripts/view.tsx"}, "scripts/Main.ts", "./view", "scripts/view.tsx", nullptr},
         {"exact name", {"scripts/data.ts"}, "scripts/Main.ts", "./data.ts", "scripts/data.ts", nullptr},
-        {"parent folder", {"scripts/shared/helper.ts"}, "scripts/enemies/Bat.ts", "../shared/./helper",
-         "scripts/shared/helper.ts", nullptr},
-        {"backslashes", {"scripts/shared/helper.ts"}, "scripts\\enemies\\Bat.ts", "..\\shared\\helper",
-         "scripts/shared/helper.ts", nullptr},
-        {"top level", {"Main.ts", "util.ts"}, "Main.ts", "./util", "util.ts", nullptr},
-        {"first in asset order wins", {"scripts/a.ts", "scripts/A.ts"}, "scripts/Main.ts", "./a", "scripts/a.ts",
+        {"parent folder",
+         {"scripts/shared/helper.ts"},
+         "scripts/enemies/Bat.ts",
+         "../shared/./helper",
+         "scripts/shared/helper.ts",
          nullptr},
-        {"bare package", {"lodash.ts"}, "scripts/Main.ts", "lodash", nullptr,
+        {"backslashes",
+         {"scripts/shared/helper.ts"},
+         "scripts\\enemies\\Bat.ts",
+         "..\\shared\\helper",
+         "scripts/shared/helper.ts",
+         nullptr},
+        {"top level", {"Main.ts", "util.ts"}, "Main.ts", "./util", "util.ts", nullptr},
+        {"first in asset order wins",
+         {"scripts/a.ts", "scripts/A.ts"},
+         "scripts/Main.ts",
+         "./a",
+         "scripts/a.ts",
+         nullptr},
+        {"bare package",
+         {"lodash.ts"},
+         "scripts/Main.ts",
+         "lodash",
+         nullptr,
          "Unsupported script import \"lodash\". Use @engine/runtime or a relative script path."},
-        {"no match", {"scripts/other.ts"}, "scripts/enemies/Bat.ts", "./missing", nullptr,
+        {"no match",
+         {"scripts/other.ts"},
+         "scripts/enemies/Bat.ts",
+         "./missing",
+         nullptr,
          "Cannot resolve \"./missing\" from scripts/enemies/Bat.ts"},
     };
     for (const ResolveCase& c : cases) {
         const std::vector<AssetPtr> assets = named(c.assets);
         if (c.expectedName != nullptr) {
             const std::string id = scripting::resolveScriptImport(assets, c.from, c.specifier);
-            const auto found = std::find_if(assets.begin(), assets.end(), [&](const AssetPtr& a) { return a->id == id; });
+            const auto found =
+                std::find_if(assets.begin(), assets.end(), [&](const AssetPtr& a) { return a->id == id; });
             ASSERT_NE(found, assets.end()) << c.label;
             EXPECT_EQ((*found)->name, c.expectedName) << c.label;
         } else {
@@ -124,15 +157,20 @@ TEST(ScriptModules, CreationFailuresAreReportedAndRetriedAtEverySynchronisation)
         {"no asset", {}, "warning Script component has no script asset"},
         {"not compiled", {uncompiled}, "error scripts/Main.ts has not compiled"},
         {"diagnostics", {diagnosed}, "error first\nsecond"},
-        {"no default export", {scriptAsset("asset_main", "scripts/Main.ts", "exports.other = 1;")},
+        {"no default export",
+         {scriptAsset("asset_main", "scripts/Main.ts", "exports.other = 1;")},
          "error A.create(): Script scripts/Main.ts does not export a default class"},
-        {"bare import", {scriptAsset("asset_main", "scripts/Main.ts", requiring("lodash"))},
+        {"bare import",
+         {scriptAsset("asset_main", "scripts/Main.ts", requiring("lodash"))},
          "error A.create(): Unsupported script import \"lodash\". Use @engine/runtime or a relative script path."},
-        {"unresolved import", {scriptAsset("asset_main", "scripts/Main.ts", requiring("./missing"))},
+        {"unresolved import",
+         {scriptAsset("asset_main", "scripts/Main.ts", requiring("./missing"))},
          "error A.create(): Cannot resolve \"./missing\" from scripts/Main.ts"},
-        {"throws while evaluating", {scriptAsset("asset_main", "scripts/Main.ts", "throw new TypeError(\"bad\");")},
+        {"throws while evaluating",
+         {scriptAsset("asset_main", "scripts/Main.ts", "throw new TypeError(\"bad\");")},
          "error A.create(): bad"},
-        {"throws a string", {scriptAsset("asset_main", "scripts/Main.ts", "throw \"bad\";")},
+        {"throws a string",
+         {scriptAsset("asset_main", "scripts/Main.ts", "throw \"bad\";")},
          "error A.create(): Script scripts/Main.ts failed to evaluate"},
         {"syntax error", {scriptAsset("asset_main", "scripts/Main.ts", "class {")}, "error A.create(): "},
         {"constructor throws",
@@ -172,8 +210,9 @@ exports.value = "attempt " + globalThis.attempts;)";
 
 TEST(ScriptModules, AFailureInAnImportedModuleIsReportedAgainstThatModule) {
     auto a = makeEntity("a", "A", {}, std::nullopt, {scriptOf("script_a", "asset_main")});
-    ScriptGame game(scriptProject({a}, {scriptAsset("asset_main", "scripts/Main.ts", requiring("./dep")),
-                                        scriptAsset("asset_dep", "scripts/dep.ts", "throw new Error(\"dep broke\");")}));
+    ScriptGame game(
+        scriptProject({a}, {scriptAsset("asset_main", "scripts/Main.ts", requiring("./dep")),
+                            scriptAsset("asset_dep", "scripts/dep.ts", "throw new Error(\"dep broke\");")}));
     game.start();
     ASSERT_FALSE(game.locations.empty());
     const auto& location = game.locations.front();

@@ -57,7 +57,8 @@ TEST(ScriptProperties, StoredValuesArriveByKindAndWinOverFieldInitialisers) {
     })");
     auto holder = makeEntity("holder", "Holder", {}, std::nullopt, {scriptOf("script_h", "asset_probe", true, stored)});
     auto other = makeEntity("other", "Other");
-    ProjectData project = scriptProject({holder, other}, {scriptAsset("asset_probe", "scripts/Probe.ts", probe, kinds)});
+    ProjectData project =
+        scriptProject({holder, other}, {scriptAsset("asset_probe", "scripts/Probe.ts", probe, kinds)});
     auto image = std::make_shared<AssetData>();
     image->id = "asset_image";
     image->name = "hero.png";

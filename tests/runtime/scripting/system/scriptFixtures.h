@@ -61,7 +61,8 @@ inline std::shared_ptr<ScriptComponent> scriptOf(std::string componentId, std::s
 inline std::string scriptModule(const std::string& body, const std::string& className = "Probe") {
     return "\"use strict\";\nObject.defineProperty(exports, \"__esModule\", { value: true });\n"
            "const runtime_1 = require(\"@engine/runtime\");\n"
-           "class " + className + " extends runtime_1.Script {\n" + body + "\n}\nexports.default = " + className + ";";
+           "class " +
+           className + " extends runtime_1.Script {\n" + body + "\n}\nexports.default = " + className + ";";
 }
 
 /// A script that logs "{entity}:{hook}" from every lifecycle hook (update and fixedUpdate only the first time).
