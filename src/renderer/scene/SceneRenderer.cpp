@@ -198,6 +198,9 @@ bool SceneRenderer::updateEditorScene(const SceneData& scene, std::span<const As
         return false;
     }
     s.setAssets(assets);
+    for (auto& sprite : s.sprites) {
+        sprite.asset = s.findAsset(sprite.assetId); // the new list may hold new records of the same assets
+    }
     s.selection = selectedEntityIds;
     s.transformTool = transformTool;
     return true;

@@ -145,6 +145,14 @@ void SceneRenderer::Impl::addObject(RenderObject object, void* drawable, WorldRe
     }
 }
 
+const AssetData* SceneRenderer::Impl::findAsset(const std::optional<std::string>& assetId) const {
+    if (!assetId) {
+        return nullptr;
+    }
+    const auto found = assetsById.find(*assetId);
+    return found == assetsById.end() ? nullptr : found->second;
+}
+
 const CachedTexture* SceneRenderer::Impl::textureFor(const std::optional<std::string>& assetId) {
     if (!assetId) {
         return nullptr;
@@ -265,6 +273,7 @@ void SceneRenderer::Impl::buildSprite(const EntityData& entity, const SpriteRend
     object.kind = WorldRenderKind::Sprite;
     setSpriteTexture(drawable, textureFor(sprite.assetId));
     drawable.assetId = sprite.assetId;
+    drawable.asset = findAsset(sprite.assetId);
     styleSprite(drawable, object, sprite, world, display);
     addObject(std::move(object), &drawable, WorldRenderKind::Sprite, sprite.sortingLayer);
 }

@@ -150,11 +150,7 @@ void SceneRenderer::Impl::setSpriteTexture(SpriteDrawable& drawable, const Cache
 void SceneRenderer::Impl::styleSprite(SpriteDrawable& drawable, RenderObject& object,
                                       const SpriteRendererComponent& sprite, const WorldTransform& world,
                                       Vector2 display) {
-    const AssetData* asset = nullptr;
-    if (sprite.assetId) {
-        const auto found = assetsById.find(*sprite.assetId);
-        asset = found == assetsById.end() ? nullptr : found->second;
-    }
+    const AssetData* asset = drawable.asset;
     Vector2 anchor = sprite.anchor;
     if (asset && asset->type == AssetType::SpriteFrame && asset->spriteFrame) {
         anchor = asset->spriteFrame->pivot;
@@ -181,7 +177,10 @@ void SceneRenderer::Impl::styleSprite(SpriteDrawable& drawable, RenderObject& ob
     drawable.sign = {(sprite.flipX ? -1.0f : 1.0f) * sign(world.scale.x), (sprite.flipY ? -1.0f : 1.0f) * sign(world.scale.y)};
     drawable.anchor = {static_cast<float>(anchor.x), static_cast<float>(anchor.y)};
     drawable.alpha = static_cast<float>(sprite.alpha);
-    drawable.tint = parseTint(sprite.tint);
+    if (sprite.tint != drawable.tintText) {
+        drawable.tintText = sprite.tint;
+        drawable.tint = parseTint(sprite.tint);
+    }
     drawable.hitFlash = std::isfinite(sprite.hitFlash) ? static_cast<float>(std::clamp(sprite.hitFlash, 0.0, 1.0)) : 0.0f;
 
     object.assetId = sprite.assetId;
@@ -341,6 +340,7 @@ bool SceneRenderer::Impl::patchRuntime(const SceneData& scene, double dt, bool v
                 }
                 setSpriteTexture(drawable, texture);
                 drawable.assetId = sprite->assetId;
+                drawable.asset = findAsset(sprite->assetId);
             }
             if (sprite->sortingLayer != object.sortingLayer) {
                 return false;

@@ -35,6 +35,10 @@ struct SpriteDrawable {
     bool nearest = false;
     std::optional<Rect> opaqueFraction;
     std::optional<std::string> assetId;
+    /// The asset record behind `assetId` (owned by the renderer's asset list), looked up once per change.
+    const AssetData* asset = nullptr;
+    /// The tint as written and as parsed, so an unchanged tint is not parsed every frame.
+    std::string tintText;
     Vec2 position;
     float rotation = 0.0f;
     /// The drawn size (positive) and the mirroring per axis (1 or −1).
@@ -223,6 +227,7 @@ struct SceneRenderer::Impl {
     void buildLight(const EntityData& entity, const Light2DComponent& light, const WorldTransform& world,
                     Vector2 display);
     const CachedTexture* textureFor(const std::optional<std::string>& assetId);
+    const AssetData* findAsset(const std::optional<std::string>& assetId) const;
     std::shared_ptr<Texture> lightTexture(const std::string& shape, double falloffBucket, Vector2 sourceBucket);
     void applyAmbient(const SceneData& scene);
     void resetGameplayCamera(const SceneFrame& frame, const SceneData& scene);
