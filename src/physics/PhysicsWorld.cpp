@@ -137,7 +137,9 @@ void PhysicsWorld::Impl::BeginContact(b2Contact* contact) {
         return;
     }
     startedPairs.insert(key);
-    entered.push_back(capture(contact));
+    if (callbacks.onCollisionEnter) {
+        entered.push_back(capture(contact));
+    }
 }
 
 void PhysicsWorld::Impl::PreSolve(b2Contact* contact, const b2Manifold*) {
@@ -161,7 +163,9 @@ void PhysicsWorld::Impl::EndContact(b2Contact* contact) {
     if (passPairs.erase(pairKey(partIndex(contact->GetFixtureA()), partIndex(contact->GetFixtureB()))) > 0) {
         return;
     }
-    exited.push_back(capture(contact));
+    if (callbacks.onCollisionExit) {
+        exited.push_back(capture(contact));
+    }
 }
 
 // ---- Impl: event delivery and write-back ----
@@ -215,11 +219,19 @@ void PhysicsWorld::Impl::deliverBetween(const std::string& entityA, const std::s
 }
 
 void PhysicsWorld::Impl::synchronise(LiveScene& scene) {
-    for (PhysicsBody& record : bodies) {
-        if (record.type == GameBodyType::Static) {
-            continue;
+    if (entityCache.scene != &scene || entityCache.structureVersion != scene.structureVersion() ||
+        entityCache.generation != generation || entityCache.entities.size() != bodies.size()) {
+        entityCache.scene = &scene;
+        entityCache.structureVersion = scene.structureVersion();
+        entityCache.generation = generation;
+        entityCache.entities.clear();
+        for (const PhysicsBody& record : bodies) {
+            entityCache.entities.push_back(record.type == GameBodyType::Static ? nullptr : scene.find(record.entityId));
         }
-        EntityData* entity = scene.find(record.entityId);
+    }
+    for (std::size_t i = 0; i < bodies.size(); ++i) {
+        PhysicsBody& record = bodies[i];
+        EntityData* entity = entityCache.entities[i];
         if (!entity) {
             continue;
         }
@@ -228,6 +240,12 @@ void PhysicsWorld::Impl::synchronise(LiveScene& scene) {
             continue;
         }
         const b2Vec2 position = record.body->GetPosition();
+        const float angle = record.body->GetAngle();
+        if (record.written && !entity->parentId && position == record.writtenBodyPosition &&
+            angle == record.writtenBodyAngle && transform->position == record.writtenLocalPosition &&
+            transform->rotation == record.writtenLocalRotation) {
+            continue;
+        }
         const Vector2 world = position == record.placedPosition ? record.exactPosition : toWorld(position);
         double parentRotation = 0;
         if (entity->parentId) {
@@ -236,11 +254,15 @@ void PhysicsWorld::Impl::synchronise(LiveScene& scene) {
             }
         }
         transform->position = worldToLocalPosition(*entity, scene.data(), world);
-        const float angle = record.body->GetAngle();
         const double rotation = angle == record.placedAngle ? record.exactRotation : angle / kRadiansPerDegree;
         transform->rotation = rotation - parentRotation;
         record.syncedPosition = world;
         record.syncedRotation = rotation;
+        record.written = true;
+        record.writtenBodyPosition = position;
+        record.writtenBodyAngle = angle;
+        record.writtenLocalPosition = transform->position;
+        record.writtenLocalRotation = transform->rotation;
     }
 }
 
@@ -323,8 +345,10 @@ void PhysicsWorld::step(LiveScene& scene, double milliseconds) {
     std::vector<CarriedPair> lost;
     lost.swap(impl.lostPairs);
 
-    // Stay events are gathered before any callback runs, so callbacks cannot change which pairs get one.
-    for (b2Contact* contact = impl.world->GetContactList(); contact; contact = contact->GetNext()) {
+    // Stay events are gathered before any callback runs, so callbacks cannot change which pairs get one. Without
+    // a stay callback there is nothing to gather (a settled scene has thousands of resting pairs).
+    for (b2Contact* contact = impl.callbacks.onCollisionStay ? impl.world->GetContactList() : nullptr; contact;
+         contact = contact->GetNext()) {
         const PhysicsPart* a = impl.partOf(contact->GetFixtureA());
         const PhysicsPart* b = impl.partOf(contact->GetFixtureB());
         if (!contact->IsTouching() || !a || !b || a->entityId == b->entityId) {
@@ -381,6 +405,7 @@ bool PhysicsWorld::teleport(std::string_view entityId, Vector2 worldPosition) {
     m_impl->fixtureBounds.reset();
     record->placedPosition = record->body->GetPosition();
     record->exactPosition = worldPosition;
+    record->written = false;
     return true;
 }
 

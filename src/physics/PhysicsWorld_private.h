@@ -63,6 +63,14 @@ struct PhysicsBody {
     /// Transform no longer leads there at a rebuild, it was set by hand and the body follows it.
     Vector2 syncedPosition;
     double syncedRotation = 0;
+    /// The engine place and the local Transform values of the last write-back. While all of them still hold and
+    /// the entity has no parent, writing back again would store the same values (most bodies in a settled scene
+    /// sleep), so it is skipped. Cleared whenever we move the body ourselves.
+    bool written = false;
+    b2Vec2 writtenBodyPosition{0, 0};
+    float writtenBodyAngle = 0;
+    Vector2 writtenLocalPosition;
+    double writtenLocalRotation = 0;
     /// Part indices in build order.
     std::vector<std::size_t> parts;
     /// What the body was made from (bodySignature.h); a rebuild keeps the body while it stays the same.
@@ -155,6 +163,14 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
     /// The settings or assets changed since the last rebuild, so no body can be kept.
     bool settingsChanged = false;
     PhysicsRebuildStats lastRebuild;
+    /// The scene entity of each body (null when it has none), looked up once per scene structure and rebuild
+    /// rather than by id on every step.
+    struct EntityCache {
+        const LiveScene* scene = nullptr;
+        std::uint64_t structureVersion = 0;
+        std::uint64_t generation = 0;
+        std::vector<EntityData*> entities;
+    } entityCache;
     /// Body sizes for deciding, per step, whether Box2D's continuous collision has to run.
     ContinuityCache continuity;
 

@@ -312,6 +312,7 @@ void PhysicsWorld::Impl::placeIfMoved(PhysicsBody& record, const WorldTransform&
     record.exactRotation = placement.rotation;
     record.syncedPosition = placement.position;
     record.syncedRotation = placement.rotation;
+    record.written = false;
 }
 
 } // namespace zantu
