@@ -24,7 +24,8 @@ const rectangles = process.argv.slice(9).map((text) => text.split(',').map(Numbe
 
 // Gravity 1 at matter's default scale of 0.001 is 1000 px/s², as in our world. Matter's default air friction
 // (1 % of the velocity per step) is ours too.
-const engine = Matter.Engine.create({gravity: {x: 0, y: 1, scale: 0.001}});
+// Our world lets settled bodies sleep (Box2D's default), so matter-js does too: both skip them once at rest.
+const engine = Matter.Engine.create({gravity: {x: 0, y: 1, scale: 0.001}, enableSleeping: true});
 const bodies = [];
 for (const [x, y, width, height] of rectangles) {
     bodies.push(Matter.Bodies.rectangle(x, y, width, height, {isStatic: true, friction: 0.1}));

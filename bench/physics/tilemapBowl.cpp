@@ -174,13 +174,21 @@ double processCpuSeconds() {
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
-void tilemapBowl(benchmark::State& state) {
+/// Steps the bowl; with `listening`, every collision callback is set (as when scripts are running), so the
+/// enter, stay and exit events of the resting contacts are built and delivered.
+void stepBowl(benchmark::State& state, bool listening) {
     const BowlLayout layout;
     const SceneData authored = bowlScene(layout);
     double seconds = 0;
+    std::size_t events = 0;
+    PhysicsWorldCallbacks callbacks;
+    if (listening) {
+        const auto count = [&events](const CollisionEvent&) { ++events; };
+        callbacks = {count, count, count};
+    }
     for (auto _ : state) {
         LiveScene live(authored);
-        PhysicsWorld world({}, {}, {});
+        PhysicsWorld world(callbacks, {}, {});
         world.rebuild(live);
         // Only the steps are timed, as in the matter-js script.
         const double start = processCpuSeconds();
@@ -194,6 +202,11 @@ void tilemapBowl(benchmark::State& state) {
     }
     const double ours = static_cast<double>(state.iterations()) * layout.steps / seconds;
     state.counters["steps/s"] = ours;
+    if (listening) {
+        state.counters["events/step"] =
+            static_cast<double>(events) / (static_cast<double>(state.iterations()) * layout.steps);
+        return;
+    }
 
     // The yardstick runs once per program run, outside the timed loop.
     static const MatterResult matter = runMatter(layout);
@@ -205,6 +218,15 @@ void tilemapBowl(benchmark::State& state) {
     // The goal is at least 10.
     state.counters["ours/matter-js"] = ours / *matter.stepsPerSecond;
 }
+void tilemapBowl(benchmark::State& state) {
+    stepBowl(state, false);
+}
 BENCHMARK(tilemapBowl)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+/// The same with every collision callback set; matter-js is only run for the plain one.
+void tilemapBowlWithListeners(benchmark::State& state) {
+    stepBowl(state, true);
+}
+BENCHMARK(tilemapBowlWithListeners)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -35,8 +35,7 @@ BodyExtent bodyExtent(const b2Body& body);
 /// A body that travels less than a quarter of the thinner of itself and the thinnest static collider cannot
 /// tunnel, even when a contact in the step doubles its speed (a heavier body hitting it): tunnelling needs a
 /// travel of half of both widths together.
-bool needsContinuous(const b2Body& body, const BodyExtent& extent, float thinnestStatic, b2Vec2 gravity,
-                     float seconds);
+bool needsContinuous(const b2Body& body, const BodyExtent& extent, float thinnestStatic, b2Vec2 gravity, float seconds);
 
 /// The extents the step test needs, kept between rebuilds.
 struct ContinuityCache {

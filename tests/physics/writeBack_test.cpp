@@ -52,10 +52,18 @@ TEST(WriteBack, SleepingBodiesStillOverrideTransformsChangedByHand) {
     // A Transform changed by hand does not move its body (only a rebuild or teleport does): the next step puts
     // the body's place back, asleep or not. A child's local place follows its parent.
     const HandEditCase cases[] = {
-        {"position set by hand", [](World& w) { transformOf(w, "box").position = {300, -50}; }, "box",
+        {"position set by hand",
+         [](World& w) {
+             transformOf(w, "box").position = {300, -50};
+         },
+         "box",
          {0, 90}},
         {"rotation set by hand", [](World& w) { transformOf(w, "box").rotation = 45; }, "box", {0, 90}},
-        {"parent moved", [](World& w) { transformOf(w, "parent").position = {40, 10}; }, "child",
+        {"parent moved",
+         [](World& w) {
+             transformOf(w, "parent").position = {40, 10};
+         },
+         "child",
          {60, 80}},
     };
     for (const HandEditCase& c : cases) {
