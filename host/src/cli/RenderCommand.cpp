@@ -45,8 +45,8 @@ std::optional<std::pair<int, int>> parseSize(std::string_view text) {
     }
     int width = 0;
     int height = 0;
-    if (!parseWhole(text.substr(0, x), width) || !parseWhole(text.substr(x + 1), height) || width < 1 ||
-        height < 1 || width > kMaxSide || height > kMaxSide) {
+    if (!parseWhole(text.substr(0, x), width) || !parseWhole(text.substr(x + 1), height) || width < 1 || height < 1 ||
+        width > kMaxSide || height > kMaxSide) {
         return std::nullopt;
     }
     return std::pair{width, height};

@@ -70,13 +70,14 @@ void ParticleEmitterState::spawn(const ParticleEmitterComponent& emitter, Vector
         offset.x = (random.next() - 0.5) * finiteOr(emitter.shapeSize.x, 0);
         offset.y = (random.next() - 0.5) * finiteOr(emitter.shapeSize.y, 0);
     }
-    const double angle = (finiteOr(emitter.direction, 0) + (random.next() - 0.5) * finiteOr(emitter.spread, 0)) *
-                         kDegrees;
+    const double angle =
+        (finiteOr(emitter.direction, 0) + (random.next() - 0.5) * finiteOr(emitter.spread, 0)) * kDegrees;
     const double speed = random.between(finiteOr(emitter.speed.min, 0), finiteOr(emitter.speed.max, 0));
     Particle particle;
     particle.position = {origin.x + offset.x, origin.y + offset.y};
     particle.velocity = {std::cos(angle) * speed, std::sin(angle) * speed};
-    particle.life = std::max(0.0001, random.between(finiteOr(emitter.lifetime.min, 0), finiteOr(emitter.lifetime.max, 0)));
+    particle.life =
+        std::max(0.0001, random.between(finiteOr(emitter.lifetime.min, 0), finiteOr(emitter.lifetime.max, 0)));
     particle.totalLife = particle.life;
     particle.rotationSpeed =
         random.between(finiteOr(emitter.rotationSpeed.min, 0), finiteOr(emitter.rotationSpeed.max, 0));
@@ -86,8 +87,8 @@ void ParticleEmitterState::spawn(const ParticleEmitterComponent& emitter, Vector
     particle.endAlpha = finiteOr(emitter.endAlpha, 1);
     parseParticleColor(emitter.startColor, particle.startColor);
     parseParticleColor(emitter.endColor, particle.endColor);
-    particle.tint = static_cast<std::uint32_t>(particle.startColor[0] << 16 | particle.startColor[1] << 8 |
-                                               particle.startColor[2]);
+    particle.tint =
+        static_cast<std::uint32_t>(particle.startColor[0] << 16 | particle.startColor[1] << 8 | particle.startColor[2]);
     m_particles.push_back(particle);
 }
 

@@ -20,7 +20,8 @@ float initialResolution(const SceneRendererOptions& options) {
 }
 
 Vec2 atLeastOne(Vec2 size) {
-    return {std::max(1.0f, std::isfinite(size.x) ? size.x : 1.0f), std::max(1.0f, std::isfinite(size.y) ? size.y : 1.0f)};
+    return {std::max(1.0f, std::isfinite(size.x) ? size.x : 1.0f),
+            std::max(1.0f, std::isfinite(size.y) ? size.y : 1.0f)};
 }
 
 } // namespace
@@ -36,8 +37,8 @@ TextStyle textStyleOf(const TextRendererComponent& component) {
                                                : TextAlign::Left;
     style.fill = parseTint(component.fill);
     style.fontFamily = component.fontFamily;
-    style.fontSize = static_cast<float>(std::isfinite(component.fontSize) && component.fontSize > 0 ? component.fontSize
-                                                                                                   : 32.0);
+    style.fontSize =
+        static_cast<float>(std::isfinite(component.fontSize) && component.fontSize > 0 ? component.fontSize : 32.0);
     style.fontWeight = component.fontWeight == "bold" ? FontWeight::Bold : FontWeight::Normal;
     style.letterSpacing = static_cast<float>(std::isfinite(component.letterSpacing) ? component.letterSpacing : 0.0);
     style.lineHeight = component.lineHeight > 0 ? static_cast<float>(component.lineHeight) : 0.0f;
@@ -77,9 +78,12 @@ std::string tilemapSignature(const TilemapComponent& tilemap) {
     for (const auto& layer : tilemap.layers) {
         layers.push_back(toJson(layer));
     }
-    const Json signature = Json::array({tilemap.columns, tilemap.rows, {tilemap.tileSize.x, tilemap.tileSize.y},
+    const Json signature = Json::array({tilemap.columns,
+                                        tilemap.rows,
+                                        {tilemap.tileSize.x, tilemap.tileSize.y},
                                         tilemap.tilesetAssetId ? Json(*tilemap.tilesetAssetId) : Json(nullptr),
-                                        tilemap.tilesetColumns, std::move(layers)});
+                                        tilemap.tilesetColumns,
+                                        std::move(layers)});
     return signature.dump();
 }
 
@@ -236,7 +240,8 @@ void SceneRenderer::exitRuntime() {
             continue;
         }
         const auto kinds = s.entityKinds.find(s.objects[i].entityId);
-        if (kinds != s.entityKinds.end() && (kinds->second &= static_cast<KindMask>(~kindBit(WorldRenderKind::Light))) == 0) {
+        if (kinds != s.entityKinds.end() &&
+            (kinds->second &= static_cast<KindMask>(~kindBit(WorldRenderKind::Light))) == 0) {
             s.entityKinds.erase(kinds);
         }
         s.objects.erase(s.objects.begin() + static_cast<std::ptrdiff_t>(i));

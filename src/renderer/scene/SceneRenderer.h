@@ -117,8 +117,7 @@ public:
     /// when first drawn.
     void render(const SceneData& scene, std::span<const AssetPtr> assets,
                 const std::vector<std::string>& selectedEntityIds = {}, bool editorGuides = true,
-                const std::string& transformTool = "move",
-                const std::unordered_set<std::string>* preload = nullptr);
+                const std::string& transformTool = "move", const std::unordered_set<std::string>* preload = nullptr);
 
     /// The per-frame patch of a running game: moves, restyles and animates the existing drawables, steps
     /// particles by `dt` seconds and, when asked, the gameplay camera. False when the scene changed in a way

@@ -207,7 +207,8 @@ void SceneRenderer::Impl::buildTilemap(const EntityData& entity, const TilemapCo
         if (!layer.enabled) {
             continue;
         }
-        const std::optional<std::string>& tilesetId = layer.tilesetAssetId ? layer.tilesetAssetId : tilemap.tilesetAssetId;
+        const std::optional<std::string>& tilesetId =
+            layer.tilesetAssetId ? layer.tilesetAssetId : tilemap.tilesetAssetId;
         const AssetData* tileset = nullptr;
         if (tilesetId) {
             const auto found = assetsById.find(*tilesetId);
@@ -294,8 +295,8 @@ void SceneRenderer::Impl::buildEmitter(const EntityData& entity, const SceneFram
     const CachedTexture* texture = textureFor(emitter->assetId);
     if (texture) {
         drawable.texture = texture->region;
-        drawable.particleSize = texture->placeholder ? Vec2{kPlainParticleSize, kPlainParticleSize}
-                                                     : texture->region.size();
+        drawable.particleSize =
+            texture->placeholder ? Vec2{kPlainParticleSize, kPlainParticleSize} : texture->region.size();
     } else {
         drawable.texture = TextureRegion::whole(device.whiteTexture());
         drawable.particleSize = {kPlainParticleSize, kPlainParticleSize};
@@ -335,12 +336,12 @@ void SceneRenderer::Impl::buildLight(const EntityData& entity, const Light2DComp
 void SceneRenderer::Impl::applyAmbient(const SceneData& scene) {
     const double intensity = scene.settings ? scene.settings->ambientIntensity : 0.0;
     const double t = std::isfinite(intensity) ? std::clamp(intensity, 0.0, 1.0) : 0.0;
-    const Color color = scene.settings ? parseHexColor(scene.settings->ambientColor).value_or(Color::black())
-                                       : Color::black();
+    const Color color =
+        scene.settings ? parseHexColor(scene.settings->ambientColor).value_or(Color::black()) : Color::black();
     ambientOn = shouldApplyAmbientFilter(intensity);
     const auto channel = [t](float c) { return static_cast<float>(1.0 - t + c * t); };
-    ambientFilter.matrix = {channel(color.r), 0, 0, 0, 0, 0, channel(color.g), 0, 0, 0,
-                            0, 0, channel(color.b), 0, 0, 0, 0, 0, 1, 0};
+    ambientFilter.matrix = {
+        channel(color.r), 0, 0, 0, 0, 0, channel(color.g), 0, 0, 0, 0, 0, channel(color.b), 0, 0, 0, 0, 0, 1, 0};
     ambientFilter.mix = 1.0f;
 }
 
@@ -359,8 +360,10 @@ void SceneRenderer::Impl::resetGameplayCamera(const SceneFrame& frame, const Sce
     }
     Vector2 position = frame.world[*target].position;
     if (component.bounds.enabled) {
-        position.x = std::clamp(position.x, component.bounds.min.x, std::max(component.bounds.min.x, component.bounds.max.x));
-        position.y = std::clamp(position.y, component.bounds.min.y, std::max(component.bounds.min.y, component.bounds.max.y));
+        position.x =
+            std::clamp(position.x, component.bounds.min.x, std::max(component.bounds.min.x, component.bounds.max.x));
+        position.y =
+            std::clamp(position.y, component.bounds.min.y, std::max(component.bounds.min.y, component.bounds.max.y));
     }
     camera.position = {static_cast<float>(position.x), static_cast<float>(position.y)};
     camera.zoom = static_cast<float>(std::clamp(std::isfinite(component.zoom) ? component.zoom : 1.0, 0.15, 4.0));

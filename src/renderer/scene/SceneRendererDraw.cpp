@@ -31,8 +31,8 @@ SpriteOptions spriteOptions(const SpriteDrawable& sprite, const Affine2D& world)
 Rect screenBounds(const SpriteOptions& options) {
     const Vec2 size = *options.size;
     const Vec2 origin{-options.anchor.x * size.x, -options.anchor.y * size.y};
-    const Vec2 corners[4] = {origin, {origin.x + size.x, origin.y}, {origin.x + size.x, origin.y + size.y},
-                             {origin.x, origin.y + size.y}};
+    const Vec2 corners[4] = {
+        origin, {origin.x + size.x, origin.y}, {origin.x + size.x, origin.y + size.y}, {origin.x, origin.y + size.y}};
     float left = std::numeric_limits<float>::max();
     float top = left;
     float right = std::numeric_limits<float>::lowest();
@@ -44,7 +44,8 @@ Rect screenBounds(const SpriteOptions& options) {
         right = std::max(right, p.x);
         bottom = std::max(bottom, p.y);
     }
-    return {std::floor(left) - 1.0f, std::floor(top) - 1.0f, std::ceil(right - left) + 2.0f, std::ceil(bottom - top) + 2.0f};
+    return {std::floor(left) - 1.0f, std::floor(top) - 1.0f, std::ceil(right - left) + 2.0f,
+            std::ceil(bottom - top) + 2.0f};
 }
 
 void drawSprite(Canvas& canvas, const SpriteDrawable& sprite, const Affine2D& world) {
@@ -62,7 +63,8 @@ void drawSprite(Canvas& canvas, const SpriteDrawable& sprite, const Affine2D& wo
 }
 
 void drawTilemap(Canvas& canvas, const TilemapDrawable& tilemap, const Affine2D& world) {
-    const Affine2D transform = world * Affine2D::fromPositionRotationScale(tilemap.position, tilemap.rotation, tilemap.scale);
+    const Affine2D transform =
+        world * Affine2D::fromPositionRotationScale(tilemap.position, tilemap.rotation, tilemap.scale);
     SpriteOptions options;
     options.size = tilemap.tileSize;
     options.roundPixels = true;
@@ -84,9 +86,10 @@ void drawEmitter(Canvas& canvas, const EmitterDrawable& emitter, const Affine2D&
     options.anchor = {0.5f, 0.5f};
     for (const Particle& particle : emitter.state.particles()) {
         const float scale = static_cast<float>(particle.scale);
-        options.transform = world * Affine2D::fromPositionRotationScale(
-                                        {static_cast<float>(particle.position.x), static_cast<float>(particle.position.y)},
-                                        static_cast<float>(particle.rotation), {scale, scale});
+        options.transform =
+            world * Affine2D::fromPositionRotationScale(
+                        {static_cast<float>(particle.position.x), static_cast<float>(particle.position.y)},
+                        static_cast<float>(particle.rotation), {scale, scale});
         options.tint = Color::fromRgb(particle.tint);
         options.alpha = static_cast<float>(particle.alpha);
         canvas.drawSprite(emitter.texture, options);

@@ -98,8 +98,8 @@ Vector2 SceneRenderer::Impl::displayPosition(const SceneData& scene, const Scene
     }
     if (underCamera) {
         const PrimaryCamera& primary = *frame.primaryCamera;
-        return anchorCameraChildPosition(world, frame.world[primary.index].position, rendered,
-                                         primary.camera->viewport, {screenSize.x, screenSize.y}, primary.camera->zoom);
+        return anchorCameraChildPosition(world, frame.world[primary.index].position, rendered, primary.camera->viewport,
+                                         {screenSize.x, screenSize.y}, primary.camera->zoom);
     }
     if (parallaxOwner) {
         const Vector2 factor = enabledComponent<ParallaxLayerComponent>(*parallaxOwner)->scrollFactor;
@@ -122,12 +122,15 @@ void SceneRenderer::Impl::updateGameplayCamera(const SceneFrame& frame, const Sc
     }
     Vector2 desired = frame.world[*target].position;
     if (component.bounds.enabled) {
-        desired.x = std::clamp(desired.x, component.bounds.min.x, std::max(component.bounds.min.x, component.bounds.max.x));
-        desired.y = std::clamp(desired.y, component.bounds.min.y, std::max(component.bounds.min.y, component.bounds.max.y));
+        desired.x =
+            std::clamp(desired.x, component.bounds.min.x, std::max(component.bounds.min.x, component.bounds.max.x));
+        desired.y =
+            std::clamp(desired.y, component.bounds.min.y, std::max(component.bounds.min.y, component.bounds.max.y));
     }
     double fraction = 1.0;
     if (component.followTargetId) {
-        const double smoothing = std::isfinite(component.followSmoothing) ? std::max(0.0, component.followSmoothing) : 0.0;
+        const double smoothing =
+            std::isfinite(component.followSmoothing) ? std::max(0.0, component.followSmoothing) : 0.0;
         fraction = 1.0 - std::exp(-smoothing * std::max(0.0, dt));
     }
     camera.position.x += static_cast<float>((desired.x - camera.position.x) * fraction);
@@ -174,14 +177,16 @@ void SceneRenderer::Impl::styleSprite(SpriteDrawable& drawable, RenderObject& ob
     drawable.position = {static_cast<float>(position.x), static_cast<float>(position.y)};
     drawable.rotation = static_cast<float>(world.rotation * kDegrees);
     drawable.size = {static_cast<float>(width), static_cast<float>(height)};
-    drawable.sign = {(sprite.flipX ? -1.0f : 1.0f) * sign(world.scale.x), (sprite.flipY ? -1.0f : 1.0f) * sign(world.scale.y)};
+    drawable.sign = {(sprite.flipX ? -1.0f : 1.0f) * sign(world.scale.x),
+                     (sprite.flipY ? -1.0f : 1.0f) * sign(world.scale.y)};
     drawable.anchor = {static_cast<float>(anchor.x), static_cast<float>(anchor.y)};
     drawable.alpha = static_cast<float>(sprite.alpha);
     if (sprite.tint != drawable.tintText) {
         drawable.tintText = sprite.tint;
         drawable.tint = parseTint(sprite.tint);
     }
-    drawable.hitFlash = std::isfinite(sprite.hitFlash) ? static_cast<float>(std::clamp(sprite.hitFlash, 0.0, 1.0)) : 0.0f;
+    drawable.hitFlash =
+        std::isfinite(sprite.hitFlash) ? static_cast<float>(std::clamp(sprite.hitFlash, 0.0, 1.0)) : 0.0f;
 
     object.assetId = sprite.assetId;
     object.position = world.position;
@@ -193,13 +198,15 @@ void SceneRenderer::Impl::styleSprite(SpriteDrawable& drawable, RenderObject& ob
     object.localBounds.reset();
     if (drawable.opaqueFraction) {
         const Rect& f = *drawable.opaqueFraction;
-        object.localBounds = Rect{static_cast<float>((f.x - anchor.x) * width), static_cast<float>((f.y - anchor.y) * height),
-                                  static_cast<float>(f.width * width), static_cast<float>(f.height * height)};
+        object.localBounds =
+            Rect{static_cast<float>((f.x - anchor.x) * width), static_cast<float>((f.y - anchor.y) * height),
+                 static_cast<float>(f.width * width), static_cast<float>(f.height * height)};
     }
 }
 
-void SceneRenderer::Impl::styleText(TextDrawable& drawable, RenderObject& object, const TextRendererComponent& component,
-                                    const WorldTransform& world, Vector2 display) {
+void SceneRenderer::Impl::styleText(TextDrawable& drawable, RenderObject& object,
+                                    const TextRendererComponent& component, const WorldTransform& world,
+                                    Vector2 display) {
     const std::string signature = textStyleSignature(component);
     if (signature != drawable.styleSignature || component.text != drawable.text || !drawable.laidOut) {
         drawable.laidOut = true;

@@ -252,8 +252,7 @@ struct SceneRenderer::Impl {
 };
 
 /// The first enabled component of type T, or null.
-template <class T>
-const T* enabledComponent(const EntityData& entity) {
+template <class T> const T* enabledComponent(const EntityData& entity) {
     for (const auto& component : entity.components) {
         if (const T* typed = componentAs<T>(component.get()); typed && typed->enabled) {
             return typed;

@@ -74,13 +74,12 @@ std::optional<Rect> opaqueFraction(const AlphaMask& mask, int x0, int y0, int wi
 SamplerOptions imageSampling(const AssetData& image) {
     SamplerOptions sampling;
     sampling.filter = filterModeOf(image) == "nearest" ? FilterMode::Nearest : FilterMode::Linear;
-    sampling.address = image.spriteImport && image.spriteImport->wrapMode == "repeat" ? AddressMode::Repeat
-                                                                                       : AddressMode::ClampToEdge;
+    sampling.address =
+        image.spriteImport && image.spriteImport->wrapMode == "repeat" ? AddressMode::Repeat : AddressMode::ClampToEdge;
     return sampling;
 }
 
-TextureCache::TextureCache(GraphicsDevice& device, Warning warning)
-    : m_device(device), m_warning(std::move(warning)) {}
+TextureCache::TextureCache(GraphicsDevice& device, Warning warning) : m_device(device), m_warning(std::move(warning)) {}
 
 TextureCache::~TextureCache() = default;
 

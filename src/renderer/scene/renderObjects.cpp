@@ -19,8 +19,7 @@ namespace zantu::gfx {
 
 namespace {
 
-template <class T>
-const T* enabledComponent(const EntityData& entity) {
+template <class T> const T* enabledComponent(const EntityData& entity) {
     for (const auto& component : entity.components) {
         if (const T* typed = componentAs<T>(component.get()); typed && typed->enabled) {
             return typed;

@@ -1,5 +1,5 @@
-#include "cli/ProjectCommands.h"
 #include "cli/RenderCommand.h"
+#include "cli/ProjectCommands.h"
 
 #include "renderer/image/Image.h"
 #include "shared/utils/file.h"

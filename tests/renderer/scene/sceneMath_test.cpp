@@ -99,14 +99,14 @@ TEST(LightGradient, AlphaFadesFromTheSourceToTheBoundary) {
         double expected;
     };
     const Case cases[] = {
-        {"circle", 0.6, {0, 0}, {0, 0}, 1},        // at the source
-        {"circle", 0, {0, 0}, {0.99, 0}, 1},       // hard edge: full up to the boundary
-        {"circle", 0, {0, 0}, {1.01, 0}, 0},       // and nothing beyond
-        {"circle", 1, {0, 0}, {0.5, 0}, 0.5},      // linear from the source
-        {"circle", 0.5, {0, 0}, {0.25, 0}, 1},     // inside the solid part
-        {"circle", 0.5, {0, 0}, {0.75, 0}, 0.5},   // half way through the fade
-        {"circle", 1, {0.5, 0}, {0.75, 0}, 0.5},   // off-centre source: distance measured along the ray
-        {"box", 1, {0, 0}, {0.5, 0.5}, 0.5},       // corners are as far as the box reaches
+        {"circle", 0.6, {0, 0}, {0, 0}, 1},      // at the source
+        {"circle", 0, {0, 0}, {0.99, 0}, 1},     // hard edge: full up to the boundary
+        {"circle", 0, {0, 0}, {1.01, 0}, 0},     // and nothing beyond
+        {"circle", 1, {0, 0}, {0.5, 0}, 0.5},    // linear from the source
+        {"circle", 0.5, {0, 0}, {0.25, 0}, 1},   // inside the solid part
+        {"circle", 0.5, {0, 0}, {0.75, 0}, 0.5}, // half way through the fade
+        {"circle", 1, {0.5, 0}, {0.75, 0}, 0.5}, // off-centre source: distance measured along the ray
+        {"box", 1, {0, 0}, {0.5, 0.5}, 0.5},     // corners are as far as the box reaches
         {"box", 1, {0, 0}, {0, -0.25}, 0.75},
     };
     for (const Case& c : cases) {
@@ -183,7 +183,7 @@ TEST(RenderObjectKeys, FollowEnabledEntitiesAndComponents) {
     builder.add("label", {}, {createTextRenderer(), createTilemap(1, 1)});
 
     const auto keys = sceneRenderObjectKeys(builder.build(), {"label"});
-    const std::unordered_set<std::string> expected{"hero:sprite", "hero:text", "hero:particle", "hero:light",
+    const std::unordered_set<std::string> expected{"hero:sprite", "hero:text",   "hero:particle", "hero:light",
                                                    "map:tilemap", "hidden:text", "label:tilemap"};
     EXPECT_EQ(keys, expected);
     EXPECT_EQ(sceneRenderObjectKey("e1", WorldRenderKind::Particle), "e1:particle");
@@ -262,8 +262,8 @@ TEST(SceneVisualAssets, CollectsWhatTheSceneCanShow) {
     builder.add("off", {}, {createSpriteRenderer("img_unused")}).enabled = false;
 
     const auto ids = collectSceneVisualAssetIds(*project, builder.build());
-    const std::unordered_set<std::string> expected{"img_hero", "frame_run1", "img_sheet", "img_tiles", "img_prop",
-                                                   "img_keyed"};
+    const std::unordered_set<std::string> expected{"img_hero",  "frame_run1", "img_sheet",
+                                                   "img_tiles", "img_prop",   "img_keyed"};
     EXPECT_EQ(ids, expected);
 }
 
@@ -372,8 +372,8 @@ TEST(ParticleSimulation, SameSeedSameParticles) {
 }
 
 TEST(ParticleSimulation, ColoursOtherThanSixDigitsAreWhite) {
-    for (const auto& [text, expected] : {std::pair{"#102030", 0x102030}, {"#abc", 0xffffff}, {"102030", 0xffffff},
-                                         {"#10203g", 0xffffff}}) {
+    for (const auto& [text, expected] :
+         {std::pair{"#102030", 0x102030}, {"#abc", 0xffffff}, {"102030", 0xffffff}, {"#10203g", 0xffffff}}) {
         int channels[3];
         parseParticleColor(text, channels);
         EXPECT_EQ(channels[0] << 16 | channels[1] << 8 | channels[2], expected) << text;

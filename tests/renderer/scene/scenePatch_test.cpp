@@ -112,10 +112,18 @@ TEST_F(SceneRendererTest, PatchRefusesWhatOnlyARebuildCanShow) {
         {"falloff stays in its bucket", [](PatchScene& s) { s.lightFalloff = 0.54; }, true},
         {"falloff moves to another bucket", [](PatchScene& s) { s.lightFalloff = 0.56; }, false},
         {"the light changes shape", [](PatchScene& s) { s.lightShape = "box"; }, false},
-        {"the light source moves a bucket", [](PatchScene& s) { s.lightSource = {0.5, 0}; }, false},
+        {"the light source moves a bucket",
+         [](PatchScene& s) {
+             s.lightSource = {0.5, 0};
+         },
+         false},
         {"a light changes sorting layer", [](PatchScene& s) { s.lightLayer = 1; }, false},
         {"a tilemap changes sorting layer", [](PatchScene& s) { s.tilemapLayer = 1; }, false},
-        {"tiles are painted (not checked in game)", [](PatchScene& s) { s.tiles = {0, 0, 0, 0}; }, true},
+        {"tiles are painted (not checked in game)",
+         [](PatchScene& s) {
+             s.tiles = {0, 0, 0, 0};
+         },
+         true},
         {"an emitter changes layer", [](PatchScene& s) { s.emitterLayer = 7; }, false},
         {"an emitter stops", [](PatchScene& s) { s.emitting = false; }, true},
     };
@@ -166,7 +174,8 @@ TEST_F(SceneRendererTest, EditorPatchValidatesStaticContentAndAssets) {
 
     PatchScene painted = setup;
     painted.tiles = {0, 0, 0, 0};
-    EXPECT_FALSE(renderer->updateEditorScene(sceneOf(painted), assets, {}, "move")) << "tiles are checked in the editor";
+    EXPECT_FALSE(renderer->updateEditorScene(sceneOf(painted), assets, {}, "move"))
+        << "tiles are checked in the editor";
 
     renderer->render(sceneOf(setup), assets, {}, true);
     auto replaced = std::make_shared<AssetData>(*imageAsset("img_ready", Image::filled(2, 2, 255, 255, 0, 255)));

@@ -60,9 +60,9 @@ TEST_F(SceneRendererTest, SortingLayersThenSortKeysThenSceneOrder) {
         int y;
         testing::Rgba color;
     };
-    for (const Probe& p : {Probe{-5, -12, {255, 0, 0, 255}}, Probe{5, -12, {0, 0, 255, 255}},
-                           Probe{12, 0, {255, 255, 255, 255}}, Probe{4, 0, {0, 255, 0, 255}},
-                           Probe{-5, 12, {255, 255, 0, 255}}, Probe{5, 12, {0, 255, 255, 255}}}) {
+    for (const Probe& p :
+         {Probe{-5, -12, {255, 0, 0, 255}}, Probe{5, -12, {0, 0, 255, 255}}, Probe{12, 0, {255, 255, 255, 255}},
+          Probe{4, 0, {0, 255, 0, 255}}, Probe{-5, 12, {255, 255, 0, 255}}, Probe{5, 12, {0, 255, 255, 255}}}) {
         EXPECT_TRUE(pixelNear(image, 32 + p.x, 24 + p.y, p.color)) << "world " << p.x << "," << p.y;
     }
     EXPECT_TRUE(testing::matchesGolden("scene_sorting_layers", image));
