@@ -77,6 +77,7 @@ ScriptSystem::ScriptSystem(const ScriptSetup& setup, const ScriptSystemOptions& 
     auto entry = [this](const char* name) { return m_z.property(name); };
     m_runPhase = entry("runPhase");
     m_createRecord = entry("createRecord");
+    m_awake = entry("awake");
     m_setActive = entry("setActive");
     m_startRecord = entry("startRecord");
     m_startAll = entry("startAll");
@@ -214,6 +215,9 @@ ScriptSourceLocation ScriptSystem::locationOf(const AssetData* asset, const std:
 std::optional<ScriptSystem::Record> ScriptSystem::createRecord(const EntityData& entity,
                                                                const ScriptComponent& component) {
     const std::string scriptAssetId = component.scriptAssetId ? *component.scriptAssetId : std::string();
+    if (m_runaway.contains(component.id + "\n" + scriptAssetId)) {
+        return std::nullopt;
+    }
     const bool builtin =
         scriptAssetId == "builtin:platformer-controller" || scriptAssetId == "builtin:top-down-controller";
     const AssetData* asset = builtin ? nullptr : findAsset(scriptAssetId);
@@ -252,6 +256,8 @@ std::optional<ScriptSystem::Record> ScriptSystem::createRecord(const EntityData&
     if (!made) {
         if (made.error->timedOut) {
             reportTimeout();
+            // Trying again at every synchronisation would stop the game for the whole limit each time.
+            m_runaway.insert(component.id + "\n" + scriptAssetId);
         } else {
             reportInternal(*made.error);
         }
@@ -260,7 +266,9 @@ std::optional<ScriptSystem::Record> ScriptSystem::createRecord(const EntityData&
     if (!made.value.isObject()) {
         return std::nullopt;
     }
-    return Record{component.id, scriptAssetId, &component, made.value, false};
+    Record record{component.id, scriptAssetId, &component, made.value, false};
+    enter(m_awake, std::array{record.object});
+    return record;
 }
 
 void ScriptSystem::destroyRecord(const Record& record) {

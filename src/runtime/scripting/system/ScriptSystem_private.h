@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace zantu::runtime {
@@ -121,9 +122,9 @@ private:
     js::JsValue m_natives;
     js::JsValue m_z;
     /// Prelude entries, looked up once.
-    js::JsValue m_runPhase, m_createRecord, m_setActive, m_startRecord, m_startAll, m_destroyRecord, m_setOrder,
-        m_collision, m_uiEvent, m_animationEvent, m_animationComplete, m_advanceTimers, m_entitiesDestroyed, m_current,
-        m_clearCurrent, m_flush;
+    js::JsValue m_runPhase, m_createRecord, m_awake, m_setActive, m_startRecord, m_startAll, m_destroyRecord,
+        m_setOrder, m_collision, m_uiEvent, m_animationEvent, m_animationComplete, m_advanceTimers, m_entitiesDestroyed,
+        m_current, m_clearCurrent, m_flush;
 
     std::vector<Entry> m_entries;
     /// Positions in m_entries by entity id.
@@ -136,6 +137,9 @@ private:
     bool m_inPhase = false;
 
     std::unordered_map<std::string, js::JsValue> m_moduleFunctions;
+    /// Script components ("{component id}\n{script asset id}") whose creation ran past the time limit: they
+    /// are not tried again while they name the same script.
+    std::unordered_set<std::string> m_runaway;
     mutable std::unordered_map<std::string, std::optional<scripting::SourceMap>> m_sourceMaps;
 
     js::JsValue m_buffer;

@@ -142,5 +142,26 @@ TEST(ScriptErrors, AnEndlessLoopIsStoppedAndReportedAndTheGameGoesOn) {
     EXPECT_EQ(location->method, "update");
 }
 
+TEST(ScriptErrors, ARunawayWhileCreatingIsReportedOnceAndARunawayAwakeKeepsTheScript) {
+    const std::string stuckConstructor = scriptModule(R"(
+    constructor() { super(); for (;;) {} })");
+    const std::string stuckAwake = scriptModule(R"(
+    awake() { for (;;) {} }
+    update() { if (!this.done) { this.done = true; runtime_1.Debug.log("updated after a stuck awake"); } })");
+    auto a = makeEntity("a", "A", {}, std::nullopt, {scriptOf("script_a", "asset_constructor")});
+    auto b = makeEntity("b", "B", {}, std::nullopt, {scriptOf("script_b", "asset_awake")});
+    ScriptSystemOptions options;
+    options.timeLimit = std::chrono::milliseconds(100);
+    ScriptGame game(scriptProject({a, b}, {scriptAsset("asset_constructor", "scripts/Stuck.ts", stuckConstructor),
+                                           scriptAsset("asset_awake", "scripts/StuckAwake.ts", stuckAwake)}),
+                    options);
+    game.start();
+    game.frames(3);
+    const std::string limit =
+        "(): Script execution took longer than 0.1 seconds and was stopped (is there an endless loop?)";
+    EXPECT_THAT(game.scriptLines(),
+                ElementsAre("error A.create" + limit, "error B.awake" + limit, "info updated after a stuck awake"));
+}
+
 } // namespace
 } // namespace zantu::runtime::testing

@@ -299,7 +299,9 @@
             const engine = makeEngineModule(record);
             const builtin = BUILTINS.get(spec.scriptAssetId);
             const previous = sinkRecord;
+            const previousMethod = cursorMethod;
             sinkRecord = record;
+            cursorMethod = "create";
             try {
                 const cls = builtin || makeLoader(engine, record).loadDefault(spec.assetId);
                 const instance = new cls();
@@ -312,9 +314,14 @@
                 return null;
             } finally {
                 sinkRecord = previous;
+                cursorMethod = previousMethod;
             }
-            guarded(record, "awake");
             return record;
+        },
+        // `awake`, called by the C++ side once the record is kept, so a runaway `awake` cannot lose it.
+        awake(record) {
+            guarded(record, "awake");
+            flush();
         },
         setActive(record, active, systemStarted) {
             if (record.active === active || record.destroyed) {
