@@ -114,7 +114,8 @@ PendingContact PhysicsWorld::Impl::capture(b2Contact* contact) const {
 void PhysicsWorld::Impl::BeginContact(b2Contact* contact) {
     const PhysicsPart* a = partOf(contact->GetFixtureA());
     const PhysicsPart* b = partOf(contact->GetFixtureB());
-    if (!a || !b || a->entityId == b->entityId) {
+    // One body per entity: parts of one body belong to one entity (compared by index, not by id).
+    if (!a || !b || a->body == b->body) {
         return;
     }
     // Contacts take the lower friction and the higher restitution of the two parts.
@@ -157,7 +158,8 @@ void PhysicsWorld::Impl::EndContact(b2Contact* contact) {
     }
     const PhysicsPart* a = partOf(contact->GetFixtureA());
     const PhysicsPart* b = partOf(contact->GetFixtureB());
-    if (!a || !b || a->entityId == b->entityId) {
+    // One body per entity: parts of one body belong to one entity (compared by index, not by id).
+    if (!a || !b || a->body == b->body) {
         return;
     }
     if (passPairs.erase(pairKey(partIndex(contact->GetFixtureA()), partIndex(contact->GetFixtureB()))) > 0) {
@@ -351,12 +353,14 @@ void PhysicsWorld::step(LiveScene& scene, double milliseconds) {
          contact = contact->GetNext()) {
         const PhysicsPart* a = impl.partOf(contact->GetFixtureA());
         const PhysicsPart* b = impl.partOf(contact->GetFixtureB());
-        if (!contact->IsTouching() || !a || !b || a->entityId == b->entityId) {
+        if (!contact->IsTouching() || !a || !b || a->body == b->body) {
             continue;
         }
         const std::uint64_t key =
             pairKey(impl.partIndex(contact->GetFixtureA()), impl.partIndex(contact->GetFixtureB()));
-        if (!impl.startedPairs.contains(key) && !impl.passPairs.contains(key)) {
+        // Most steps start no pair and pass none: skip hashing the key then.
+        if ((impl.startedPairs.empty() || !impl.startedPairs.contains(key)) &&
+            (impl.passPairs.empty() || !impl.passPairs.contains(key))) {
             impl.stayed.push_back(impl.capture(contact));
         }
     }
