@@ -1,8 +1,10 @@
 #include "cli/Cli.h"
 
+#include "cli/CompileCommand.h"
 #include "cli/Editor.h"
 #include "cli/PlayCommand.h"
 #include "cli/ProjectCommands.h"
+#include "cli/RenderCommand.h"
 
 #include <cstdio>
 #include <iostream>
@@ -39,10 +41,19 @@ const std::vector<Subcommand>& subcommands() {
          [](std::span<const std::string> args) { return runCheck(args, std::cout, std::cerr); }},
         {"normalize", "normalize FILE", "print a project file as the editor holds it after opening",
          [](std::span<const std::string> args) { return runNormalize(args, std::cout, std::cerr); }},
-        {"play", "play --headless FILE [--frames N] [--scene ID] [--dump OUT.json]",
+        {"play", "play --headless FILE [--frames N] [--scene ID] [--dump OUT.json] [--input EVENTS.json]",
          "play a project without a window at fixed 1/60 s frames, printing the runtime's messages",
          [](std::span<const std::string> args) {
              return runPlayCommand(std::vector<std::string>(args.begin(), args.end()), std::cout, std::cerr);
+         }},
+        {"compile", "compile FILE", "compile every script of a project; print each one's diagnostics or ok",
+         [](std::span<const std::string> args) {
+             return runCompileCommand(std::vector<std::string>(args.begin(), args.end()), std::cout, std::cerr);
+         }},
+        {"render", "render FILE --out OUT.png [--frames N] [--size WxH]",
+         "draw a project's active scene as the game sees it into a PNG, without a window",
+         [](std::span<const std::string> args) {
+             return runRenderCommand(std::vector<std::string>(args.begin(), args.end()), std::cout, std::cerr);
          }},
         {"new", "new TEMPLATE PATH", "create a project (empty, platformer, topdown) at PATH",
          [](std::span<const std::string> args) { return runNew(args, std::cout, std::cerr); }},

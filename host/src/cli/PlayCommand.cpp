@@ -4,6 +4,7 @@
 
 #include "engine/project/ProjectStorage.h"
 #include "runtime/core/headlessPlay.h"
+#include "runtime/scripting/system/ScriptSystem.h"
 #include "shared/utils/file.h"
 #include "shared/utils/json.h"
 
@@ -11,19 +12,22 @@
 #include <exception>
 #include <iostream>
 #include <optional>
+#include <stdexcept>
 #include <variant>
 
 namespace zantu::cli {
 
 namespace {
 
-constexpr std::string_view kUsage = "Usage: zantu play --headless FILE [--frames N] [--scene ID] [--dump OUT.json]";
+constexpr std::string_view kUsage =
+    "Usage: zantu play --headless FILE [--frames N] [--scene ID] [--dump OUT.json] [--input EVENTS.json]";
 
 struct PlayArguments {
     std::string file;
     int frames = 600;
     std::optional<std::string> sceneId;
     std::optional<std::string> dumpPath;
+    std::optional<std::string> inputPath;
 };
 
 /// Reads the command line; returns the complaint to print for a bad one.
@@ -41,7 +45,7 @@ std::variant<PlayArguments, std::string> parseArguments(const std::vector<std::s
         };
         if (arg == "--headless") {
             headless = true;
-        } else if (arg == "--frames" || arg == "--scene" || arg == "--dump") {
+        } else if (arg == "--frames" || arg == "--scene" || arg == "--dump" || arg == "--input") {
             const auto given = value();
             if (!given) {
                 return arg + " needs a value.";
@@ -55,6 +59,8 @@ std::variant<PlayArguments, std::string> parseArguments(const std::vector<std::s
                 parsed.frames = frames;
             } else if (arg == "--scene") {
                 parsed.sceneId = *given;
+            } else if (arg == "--input") {
+                parsed.inputPath = *given;
             } else {
                 parsed.dumpPath = *given;
             }
@@ -86,13 +92,40 @@ int runPlayCommand(const std::vector<std::string>& args, std::ostream& out, std:
     }
     const PlayArguments& play = std::get<PlayArguments>(parsed);
     try {
-        const ProjectPtr project = openProjectFile(play.file);
+        std::optional<std::vector<ScriptedInputEvent>> events;
+        if (play.inputPath) {
+            // Read before the project, so a bad event file is refused before anything runs.
+            try {
+                events = parseInputScript(readFile(*play.inputPath));
+            } catch (const std::exception& error) {
+                throw std::runtime_error(*play.inputPath + ": " + error.what());
+            }
+        }
+        const ProjectPtr project = openProjectToRun(play.file);
+        // A headless game's surface is its logical viewport: pointer positions in the file are game pixels.
+        std::optional<ScriptedInput> input;
+        if (events) {
+            input.emplace(std::move(*events), Vector2{project->settings.width, project->settings.height});
+        }
         runtime::HeadlessPlayOptions options;
         options.frames = play.frames;
         options.sceneId = play.sceneId;
+        options.input = input ? &*input : nullptr;
+        options.systems.scripts = runtime::makeScriptSystemFactory();
         const auto log = [&out](runtime::RuntimeLogLevel level, const std::string& message,
-                                const std::optional<runtime::ScriptSourceLocation>&) {
+                                const std::optional<runtime::ScriptSourceLocation>& source) {
             out << runtime::logLevelName(level) << ' ' << message << '\n';
+            // Script errors say where they happened, on a line of their own so the message lines stay as logged.
+            if (source && level == runtime::RuntimeLogLevel::Error && !source->file.empty()) {
+                out << "    at " << source->file;
+                if (source->line > 0) {
+                    out << ':' << source->line << ':' << source->column;
+                }
+                if (source->method) {
+                    out << " (" << *source->method << ')';
+                }
+                out << '\n';
+            }
         };
         const ScenePtr scene = runtime::playHeadless(*project, options, log);
         if (play.dumpPath) {

@@ -5,7 +5,10 @@
 #include "lib/commands/HostEvents.h"
 #include "lib/core/DesktopState.h"
 #include "lib/files/ProjectFileService.h"
+#include "scripts/compiler/ScriptCompiler.h"
+#include "scripts/compiler/scriptAssets.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <numeric>
 
@@ -27,6 +30,18 @@ struct FileService {
 ProjectPtr openProjectFile(const std::string& path) {
     FileService files;
     return ProjectStorage::parseDocument(files.service.readProjectFile(fs::absolute(path)));
+}
+
+ProjectPtr openProjectToRun(const std::string& path) {
+    const ProjectPtr project = openProjectFile(path);
+    const bool anySource = std::any_of(project->assets.begin(), project->assets.end(), [](const AssetPtr& asset) {
+        return asset->type == "script" && asset->sourceText && !asset->sourceText->empty();
+    });
+    if (!anySource) {
+        return project; // no compiler to start
+    }
+    scripts::ScriptCompiler compiler;
+    return scripts::compileProjectScripts(compiler, project, scripts::ScriptRecompile::EveryScriptWithSource);
 }
 
 namespace {

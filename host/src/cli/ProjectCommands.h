@@ -12,6 +12,11 @@ namespace zantu::cli {
 /// hydration, then loading with its repairs and checks). Throws with the user-facing text.
 ProjectPtr openProjectFile(const std::string& path);
 
+/// Opens a project file to play it: `openProjectFile`, then every script asset that has source text is compiled
+/// again, so the code that runs is always the code a user can read (stored compiled code may be stale or come from
+/// someone else). Scripts with compiled code and no source, as in a portable game, run as stored.
+ProjectPtr openProjectToRun(const std::string& path);
+
 /// `zantu check FILE`: opens a project file the way the editor does (read, file check, asset hydration,
 /// then loading with its repairs and checks). Prints `ok` and a summary line, or the first error as the
 /// editor words it on `err`. Returns the exit status.

@@ -165,6 +165,7 @@ export default class Props extends Script {
     @property({ type: "entity" }) target: RuntimeEntity | null = null;
     @property partial = { x: 1 };
     @property negativePoint = { x: -3, y: +4 };
+    @property leftward = { x: -1, y: 0 };
     @property ["computed-key"] = 1;
     @property "quoted" = 1;
     @other ignored = 1;
@@ -197,6 +198,7 @@ class Nested {
         {"target", "Target", "entity", "null"},
         {"partial", "Partial", "string", "null"},
         {"negativePoint", "Negative Point", "string", "null"},
+        {"leftward", "Leftward", "vector2", "(-1.000000,0.000000)"},
         {"digit2Name", "Digit2 Name", "number", "1.000000"},
         {"inner", "Inner", "number", "3.000000"},
     };
