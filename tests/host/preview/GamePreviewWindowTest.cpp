@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,28 @@ TEST_F(GamePreview, ClosingTheWindowTellsTheEditor) {
     EXPECT_EQ(states.back(), "closed");
     EXPECT_EQ(window(), nullptr);
     EXPECT_EQ(error("set_game_preview_paused", {{"paused", true}}), "Game Preview is not open");
+}
+
+TEST_F(GamePreview, ScriptsRunAndTheirMessagesReachThePreviewConsole) {
+    Json document = project("Cats");
+    document["assets"].push_back(
+        {{"id", "asset_hello"},
+         {"name", "Hello"},
+         {"type", "script"},
+         {"mimeType", "text/typescript"},
+         {"src", ""},
+         {"diagnostics", Json::array()},
+         {"compiledSource", "\"use strict\";\nObject.defineProperty(exports, \"__esModule\", { value: true });\n"
+                            "const runtime_1 = require(\"@engine/runtime\");\n"
+                            "class Hello extends runtime_1.Script { start() { runtime_1.Debug.log(\"hello\"); } }\n"
+                            "exports.default = Hello;"}});
+    document["scenes"][0]["entities"][0]["components"].push_back(
+        {{"type", "Script"}, {"id", "component_hello"}, {"scriptAssetId", "asset_hello"}});
+    ok("open_game_preview", {{"project", document}});
+    ASSERT_TRUE(playing());
+    const auto& lines = window()->consoleLines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "info: [Zantu Preview] hello"), lines.end())
+        << (lines.empty() ? std::string("no console lines") : lines.back());
 }
 
 TEST_F(GamePreview, AGameThatCannotStartSaysWhyInTheStatusLine) {

@@ -1,8 +1,18 @@
 #include "lib/preview/GameSession.h"
 
+#include "runtime/scripting/system/ScriptSystem.h"
+
 #include <exception>
 
 namespace zantu::host {
+
+runtime::RuntimeSystemFactories gameWindowSystems() {
+    runtime::RuntimeSystemFactories systems;
+    // Scripts run under the script system's time limit, so a runaway loop is stopped and reported instead of
+    // freezing the window.
+    systems.scripts = runtime::makeScriptSystemFactory();
+    return systems;
+}
 
 GameSession::GameSession(GameView& view, ProjectPtr project, Vector2 logicalSize, GameSessionOptions options)
     : m_view(view), m_project(std::move(project)), m_logicalSize(logicalSize), m_options(std::move(options)) {

@@ -11,6 +11,9 @@
 
 namespace zantu::host {
 
+/// The runtime systems of a game window: the runtime's own (physics, input, animation) plus the script system.
+runtime::RuntimeSystemFactories gameWindowSystems();
+
 /// How a game run reports and draws.
 struct GameSessionOptions {
     /// Put before every runtime message ("[Zantu Preview] ", "[Zantu] ").
@@ -21,8 +24,8 @@ struct GameSessionOptions {
     std::function<void(const std::string&)> renderFailed;
     /// Makes the scene drawer once the view's GL device exists.
     GameSceneDrawerFactory drawers = defaultGameSceneDrawerFactory();
-    /// The runtime's systems; empty makers give the runtime's own.
-    runtime::RuntimeSystemFactories systems;
+    /// The runtime's systems; empty makers give the runtime's own (and no scripts).
+    runtime::RuntimeSystemFactories systems = gameWindowSystems();
 };
 
 /// One run of a game in a game view: a GameRuntime on its own copy of the project, started on the view (whose
