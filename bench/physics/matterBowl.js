@@ -22,32 +22,43 @@ if (numbers.length !== 7 || numbers.some((n) => !Number.isFinite(n))) {
 const [steps, boxSize, columns, rows, spacing, firstX, firstY] = numbers;
 const rectangles = process.argv.slice(9).map((text) => text.split(',').map(Number));
 
-// Gravity 1 at matter's default scale of 0.001 is 1000 px/s², as in our world. Matter's default air friction
-// (1 % of the velocity per step) is ours too.
-// Our world lets settled bodies sleep (Box2D's default), so matter-js does too: both skip them once at rest.
-const engine = Matter.Engine.create({gravity: {x: 0, y: 1, scale: 0.001}, enableSleeping: true});
-const bodies = [];
-for (const [x, y, width, height] of rectangles) {
-    bodies.push(Matter.Bodies.rectangle(x, y, width, height, {isStatic: true, friction: 0.1}));
-}
-for (let row = 0; row < rows; ++row) {
-    for (let column = 0; column < columns; ++column) {
-        const box = Matter.Bodies.rectangle(firstX + column * spacing, firstY + row * spacing, boxSize, boxSize, {
-            friction: 0.1,
-            restitution: 0,
-        });
-        // Our Rigidbody2D freezes rotation by default.
-        Matter.Body.setInertia(box, Infinity);
-        bodies.push(box);
+/// Builds the scene afresh and steps it, returning the processor seconds of the steps alone.
+function runOnce() {
+    // Gravity 1 at matter's default scale of 0.001 is 1000 px/s², as in our world. Matter's default air friction
+    // (1 % of the velocity per step) is ours too.
+    // Our world lets settled bodies sleep (Box2D's default), so matter-js does too: both skip them once at rest.
+    const engine = Matter.Engine.create({gravity: {x: 0, y: 1, scale: 0.001}, enableSleeping: true});
+    const bodies = [];
+    for (const [x, y, width, height] of rectangles) {
+        bodies.push(Matter.Bodies.rectangle(x, y, width, height, {isStatic: true, friction: 0.1}));
     }
-}
-Matter.Composite.add(engine.world, bodies);
+    for (let row = 0; row < rows; ++row) {
+        for (let column = 0; column < columns; ++column) {
+            const box = Matter.Bodies.rectangle(firstX + column * spacing, firstY + row * spacing, boxSize, boxSize, {
+                friction: 0.1,
+                restitution: 0,
+            });
+            // Our Rigidbody2D freezes rotation by default.
+            Matter.Body.setInertia(box, Infinity);
+            bodies.push(box);
+        }
+    }
+    Matter.Composite.add(engine.world, bodies);
 
-// Processor time, as on our side, so other work on a busy machine does not tilt the ratio.
-const start = process.cpuUsage();
-for (let i = 0; i < steps; ++i) {
-    Matter.Engine.update(engine, 1000 / 60);
+    // Processor time, as on our side, so other work on a busy machine does not tilt the ratio.
+    const start = process.cpuUsage();
+    for (let i = 0; i < steps; ++i) {
+        Matter.Engine.update(engine, 1000 / 60);
+    }
+    const used = process.cpuUsage(start);
+    return (used.user + used.system) / 1e6;
 }
-const used = process.cpuUsage(start);
-const seconds = (used.user + used.system) / 1e6;
-process.stdout.write('steps/s ' + (steps / seconds).toFixed(3) + '\n');
+
+// As many fresh rounds as our benchmark runs, so the JIT's warm-up weighs on the figure no more than our own
+// first round's cold caches do.
+const rounds = 3;
+let seconds = 0;
+for (let round = 0; round < rounds; ++round) {
+    seconds += runOnce();
+}
+process.stdout.write('steps/s ' + ((rounds * steps) / seconds).toFixed(3) + '\n');
