@@ -233,25 +233,25 @@ std::optional<ScriptSystem::Record> ScriptSystem::createRecord(const EntityData&
         return std::nullopt;
     }
 
-    Json spec = Json::object();
-    spec["componentId"] = component.id;
-    spec["entityId"] = entity.id;
-    spec["assetId"] = asset != nullptr ? Json(asset->id) : Json(nullptr);
-    spec["scriptAssetId"] = scriptAssetId;
+    Json request = Json::object();
+    request["componentId"] = component.id;
+    request["entityId"] = entity.id;
+    request["assetId"] = asset != nullptr ? Json(asset->id) : Json(nullptr);
+    request["scriptAssetId"] = scriptAssetId;
     Json properties = Json::object();
     for (const auto& [name, value] : component.properties) {
         properties[name] = value;
     }
-    spec["properties"] = std::move(properties);
+    request["properties"] = std::move(properties);
     Json kinds = Json::object();
     if (asset != nullptr && asset->scriptProperties) {
         for (const ScriptPropertyMetadata& property : *asset->scriptProperties) {
             kinds[property.name] = property.type;
         }
     }
-    spec["kinds"] = std::move(kinds);
+    request["kinds"] = std::move(kinds);
 
-    const js::JsValue argument = m_context.parseJson(spec.dump());
+    const js::JsValue argument = m_context.parseJson(request.dump());
     const js::JsResult made = m_createRecord.call(std::array{argument}, m_z);
     if (!made) {
         if (made.error->timedOut) {

@@ -236,9 +236,9 @@
         define("events", bindings.events);
     }
 
-    function storedValues(record, spec) {
-        const values = Object.assign({}, spec.properties);
-        for (const [name, kind] of Object.entries(spec.kinds)) {
+    function storedValues(record, request) {
+        const values = Object.assign({}, request.properties);
+        for (const [name, kind] of Object.entries(request.kinds)) {
             const stored = values[name];
             if (typeof stored !== "string") {
                 continue;
@@ -285,32 +285,32 @@
 
     const Z = {
         // Creates the instance of one Script component; null (after a report) when it cannot be made.
-        createRecord(spec) {
+        createRecord(request) {
             const record = {
-                componentId: spec.componentId,
-                entityId: spec.entityId,
-                assetId: spec.assetId,
-                scriptAssetId: spec.scriptAssetId,
+                componentId: request.componentId,
+                entityId: request.entityId,
+                assetId: request.assetId,
+                scriptAssetId: request.scriptAssetId,
                 instance: null,
                 active: false,
                 started: false,
                 destroyed: false,
             };
             const engine = makeEngineModule(record);
-            const builtin = BUILTINS.get(spec.scriptAssetId);
+            const builtin = BUILTINS.get(request.scriptAssetId);
             const previous = sinkRecord;
             const previousMethod = cursorMethod;
             sinkRecord = record;
             cursorMethod = "create";
             try {
-                const cls = builtin || makeLoader(engine, record).loadDefault(spec.assetId);
+                const cls = builtin || makeLoader(engine, record).loadDefault(request.assetId);
                 const instance = new cls();
                 bind(instance, record.bindings);
-                Object.assign(instance, storedValues(record, spec));
+                Object.assign(instance, storedValues(record, request));
                 record.instance = instance;
             } catch (error) {
-                const failed = error instanceof ScriptModuleError && error.assetId ? error.assetId : spec.assetId;
-                report(failed, N.entityName(spec.entityId), "create", error);
+                const failed = error instanceof ScriptModuleError && error.assetId ? error.assetId : request.assetId;
+                report(failed, N.entityName(request.entityId), "create", error);
                 return null;
             } finally {
                 sinkRecord = previous;
