@@ -40,6 +40,18 @@ template <class Maker, class Own, class... Args> auto make(const Maker& maker, O
     return Made(own(args...));
 }
 
+/// Animation event markers go to the scripts of the animated entity; completion listeners run as given.
+class ScriptAnimationEvents final : public AnimationCallbacks {
+public:
+    explicit ScriptAnimationEvents(RuntimeScripts& scripts) : m_scripts(scripts) {}
+    void animationEvent(const std::string& entityId, const AnimationEvent& event) override {
+        m_scripts.animationEvent(entityId, event);
+    }
+
+private:
+    RuntimeScripts& m_scripts;
+};
+
 } // namespace
 
 GameRuntime::GameRuntime(const ProjectData& project, const std::string& sceneId, GameRuntimeCallbacks callbacks,
@@ -308,6 +320,11 @@ void GameRuntime::initialiseScene() {
         m_uiFocus = makeNullUIFocus();
     }
 
+    if (AnimationSystem* animations = m_animations->system()) {
+        m_animationEvents = std::make_unique<ScriptAnimationEvents>(*m_scripts);
+        animations->setCallbacks(m_animationEvents.get());
+    }
+
     m_audio->start();
     m_scripts->start();
 
@@ -326,6 +343,11 @@ void GameRuntime::initialiseScene() {
 void GameRuntime::teardownScene() {
     if (m_uiFocus) {
         m_uiFocus->clear();
+    }
+    if (m_animations) {
+        if (AnimationSystem* animations = m_animations->system()) {
+            animations->setCallbacks(nullptr);
+        }
     }
     if (m_scripts) {
         m_scripts->destroy();

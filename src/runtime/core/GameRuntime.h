@@ -141,6 +141,8 @@ private:
     std::unique_ptr<RuntimePhysics> m_physics;
     std::unique_ptr<RuntimeScripts> m_scripts;
     std::unique_ptr<RuntimeAnimations> m_animations;
+    /// Sends the animation system's event markers on to the scripts of the scene.
+    std::unique_ptr<AnimationCallbacks> m_animationEvents;
     std::unique_ptr<RuntimeAudio> m_audio;
     std::unique_ptr<RuntimeDialogue> m_dialogue;
     std::unique_ptr<RuntimeUIFocus> m_uiFocus;

@@ -95,6 +95,11 @@ public:
     virtual void onCollisionEnter(const CollisionEvent& event) = 0;
     virtual void onCollisionStay(const CollisionEvent& event) = 0;
     virtual void onCollisionExit(const CollisionEvent& event) = 0;
+    /// Playback of the entity crossed an animation event marker: its active scripts get `onAnimationEvent`.
+    virtual void animationEvent(const std::string& entityId, const AnimationEvent& event) {
+        (void)entityId;
+        (void)event;
+    }
     /// `onDisable` for every active script, then `onDestroy` for every script.
     virtual void destroy() = 0;
 };

@@ -616,6 +616,21 @@ void ScriptSystem::collisionEnter(const std::string& entityId, const std::string
     onCollisionEnter(event);
 }
 
+void ScriptSystem::animationEvent(const std::string& entityId, const AnimationEvent& event) {
+    // The optional values are present only when the marker has them.
+    Json payload = {{"name", event.name}, {"frame", event.frame}, {"normalizedTime", event.normalizedTime}};
+    if (event.stringValue) {
+        payload["stringValue"] = *event.stringValue;
+    }
+    if (event.numberValue) {
+        payload["numberValue"] = *event.numberValue;
+    }
+    if (event.booleanValue) {
+        payload["booleanValue"] = *event.booleanValue;
+    }
+    animationEvent(entityId, payload.dump());
+}
+
 void ScriptSystem::animationEvent(const std::string& entityId, const std::string& eventJson) {
     if (m_destroyed) {
         return;

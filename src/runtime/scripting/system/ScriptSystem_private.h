@@ -38,6 +38,7 @@ public:
 
     /// The older collision form: the first collider of each entity, no contacts.
     void collisionEnter(const std::string& entityId, const std::string& otherEntityId, bool isTrigger);
+    void animationEvent(const std::string& entityId, const AnimationEvent& event) override;
     /// `onAnimationEvent` for every active record of the entity; the event is a JSON object.
     void animationEvent(const std::string& entityId, const std::string& eventJson);
 

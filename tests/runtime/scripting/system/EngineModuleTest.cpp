@@ -1,5 +1,6 @@
 #include "scriptFixtures.h"
 
+#include "shared/types/components/animator.h"
 #include "shared/types/components/colliders.h"
 #include "shared/types/components/rigidbody.h"
 
@@ -115,6 +116,27 @@ TEST(EngineModule, TransformWritesReachChildrenAndPhysicsAtOnce) {
     game.start();
     EXPECT_THAT(game.scriptLines(), ElementsAre("info child at 105", "info child local 7", "info child world y 14"));
     EXPECT_THAT(game.linesWith("error"), IsEmpty());
+}
+
+TEST(EngineModule, AnimationEventMarkersReachOnAnimationEvent) {
+    const std::string listener = scriptModule(R"(
+    onAnimationEvent(e) { runtime_1.Debug.log(e.name + " frame " + e.frame + " at " + e.normalizedTime +
+        " text " + e.stringValue + " has number " + ("numberValue" in e)); })");
+    auto clip = std::make_shared<AnimationClip>();
+    readJson(parseJson(R"({"id": "bob", "name": "Bob", "duration": 1, "playback": "loop", "tracks": [
+        {"id": "t", "property": "transform.position.y", "keyframes": [{"time": 0, "value": 0}, {"time": 1, "value": 10}]}],
+        "events": [{"id": "e1", "name": "middle", "time": 0.5, "stringValue": "half"}]})"),
+             *clip);
+    auto animator = createAnimator();
+    animator->clipIds = {"bob"};
+    animator->defaultClipId = "bob";
+    auto hero = makeEntity("hero", "Hero", {0, 0}, std::nullopt, {animator, scriptOf("script_hero", "asset_listener")});
+    ProjectData project = scriptProject({hero}, {scriptAsset("asset_listener", "scripts/Listener.ts", listener)});
+    project.animations = {clip};
+    ScriptGame game(project);
+    game.start();
+    game.frames(45);
+    EXPECT_THAT(game.scriptLines(), ElementsAre("info middle frame -1 at 0.5 text half has number false"));
 }
 
 } // namespace
