@@ -4,6 +4,7 @@
 #include "engine/project/createProject.h"
 #include "lib/app/runDesktop.h"
 #include "runtime/core/headlessPlay.h"
+#include "runtime/scripting/system/ScriptSystem.h"
 #include "shared/utils/transforms.h"
 
 #include <cstdlib>
@@ -29,6 +30,7 @@ int playStarterHeadless(std::ostream& out) {
         const ProjectPtr project = ProjectStorage::parseDocument(writeProject(*createStarterProject()));
         runtime::HeadlessPlayOptions options;
         options.frames = kFrames;
+        options.systems.scripts = runtime::makeScriptSystemFactory();
         const auto log = [&out](runtime::RuntimeLogLevel level, const std::string& message,
                                 const std::optional<runtime::ScriptSourceLocation>&) {
             out << "  " << runtime::logLevelName(level) << ' ' << message << '\n';
