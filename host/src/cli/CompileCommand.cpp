@@ -3,6 +3,7 @@
 #include "cli/ProjectCommands.h"
 
 #include "scripts/compiler/ScriptCompiler.h"
+#include "scripts/compiler/scriptAssets.h"
 
 #include <exception>
 #include <future>
@@ -73,7 +74,7 @@ int runCompileCommand(const std::vector<std::string>& args, std::ostream& out, s
             if (asset->type != "script") {
                 continue;
             }
-            if (!asset->sourceText || asset->sourceText->empty()) {
+            if (!scripts::hasScriptSource(*asset)) {
                 withoutSource.push_back(asset.get());
                 continue;
             }

@@ -34,9 +34,8 @@ ProjectPtr openProjectFile(const std::string& path) {
 
 ProjectPtr openProjectToRun(const std::string& path) {
     const ProjectPtr project = openProjectFile(path);
-    const bool anySource = std::any_of(project->assets.begin(), project->assets.end(), [](const AssetPtr& asset) {
-        return asset->type == "script" && asset->sourceText && !asset->sourceText->empty();
-    });
+    const bool anySource = std::any_of(project->assets.begin(), project->assets.end(),
+                                       [](const AssetPtr& asset) { return scripts::hasScriptSource(*asset); });
     if (!anySource) {
         return project; // no compiler to start
     }

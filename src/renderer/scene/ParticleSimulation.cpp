@@ -1,10 +1,12 @@
 #include "renderer/scene/ParticleSimulation.h"
 
+#include "renderer/gfx/Color.h"
 #include "shared/types/components/particles.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <string>
 
 namespace zantu::gfx {
@@ -22,36 +24,19 @@ std::size_t particleLimit(const ParticleEmitterComponent& emitter) {
     return limit <= 0 ? 0 : static_cast<std::size_t>(std::min(limit, 1.0e6));
 }
 
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
 } // namespace
 
 void parseParticleColor(const std::string& text, int (&channels)[3]) {
     channels[0] = channels[1] = channels[2] = 255;
-    if (text.size() != 7 || text[0] != '#') {
+    // Only the six-digit form is a particle colour; the short and alpha forms read as white.
+    if (text.size() != 7) {
         return;
     }
-    int parsed[3];
-    for (int i = 0; i < 3; ++i) {
-        const int high = hexDigit(text[1 + i * 2]);
-        const int low = hexDigit(text[2 + i * 2]);
-        if (high < 0 || low < 0) {
-            return;
-        }
-        parsed[i] = high * 16 + low;
+    if (const std::optional<gfx::Color> color = gfx::parseHexColor(text)) {
+        channels[0] = static_cast<int>(std::lround(color->r * 255.0f));
+        channels[1] = static_cast<int>(std::lround(color->g * 255.0f));
+        channels[2] = static_cast<int>(std::lround(color->b * 255.0f));
     }
-    std::copy(parsed, parsed + 3, channels);
 }
 
 void ParticleEmitterState::clear() {

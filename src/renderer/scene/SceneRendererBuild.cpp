@@ -345,11 +345,7 @@ void SceneRenderer::Impl::applyAmbient(const SceneData& scene) {
     ambientFilter.mix = 1.0f;
 }
 
-void SceneRenderer::Impl::resetGameplayCamera(const SceneFrame& frame, const SceneData& scene) {
-    if (!frame.primaryCamera) {
-        camera = {{0.0f, 0.0f}, 1.0f};
-        return;
-    }
+Vector2 gameplayCameraGoal(const SceneFrame& frame, const SceneData& scene) {
     const Camera2DComponent& component = *frame.primaryCamera->camera;
     std::optional<std::size_t> target;
     if (component.followTargetId) {
@@ -365,6 +361,16 @@ void SceneRenderer::Impl::resetGameplayCamera(const SceneFrame& frame, const Sce
         position.y =
             std::clamp(position.y, component.bounds.min.y, std::max(component.bounds.min.y, component.bounds.max.y));
     }
+    return position;
+}
+
+void SceneRenderer::Impl::resetGameplayCamera(const SceneFrame& frame, const SceneData& scene) {
+    if (!frame.primaryCamera) {
+        camera = {{0.0f, 0.0f}, 1.0f};
+        return;
+    }
+    const Camera2DComponent& component = *frame.primaryCamera->camera;
+    const Vector2 position = gameplayCameraGoal(frame, scene);
     camera.position = {static_cast<float>(position.x), static_cast<float>(position.y)};
     camera.zoom = static_cast<float>(std::clamp(std::isfinite(component.zoom) ? component.zoom : 1.0, 0.15, 4.0));
 }

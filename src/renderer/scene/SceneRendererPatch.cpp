@@ -113,20 +113,7 @@ void SceneRenderer::Impl::updateGameplayCamera(const SceneFrame& frame, const Sc
         return;
     }
     const Camera2DComponent& component = *frame.primaryCamera->camera;
-    std::optional<std::size_t> target;
-    if (component.followTargetId) {
-        target = scene.indexOf(*component.followTargetId);
-    }
-    if (!target) {
-        target = frame.primaryCamera->index;
-    }
-    Vector2 desired = frame.world[*target].position;
-    if (component.bounds.enabled) {
-        desired.x =
-            std::clamp(desired.x, component.bounds.min.x, std::max(component.bounds.min.x, component.bounds.max.x));
-        desired.y =
-            std::clamp(desired.y, component.bounds.min.y, std::max(component.bounds.min.y, component.bounds.max.y));
-    }
+    const Vector2 desired = gameplayCameraGoal(frame, scene);
     double fraction = 1.0;
     if (component.followTargetId) {
         const double smoothing =

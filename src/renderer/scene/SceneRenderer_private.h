@@ -148,6 +148,10 @@ struct SceneFrame {
     std::optional<PrimaryCamera> primaryCamera;
 };
 
+/// Where the primary camera wants to be: its follow target's world position (else its own), kept inside its
+/// bounds when they are on. Needs a primary camera.
+Vector2 gameplayCameraGoal(const SceneFrame& frame, const SceneData& scene);
+
 struct SceneRenderer::Impl {
     Impl(GraphicsDevice& device, SceneRendererOptions options);
 

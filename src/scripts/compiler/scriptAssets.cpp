@@ -55,7 +55,7 @@ std::shared_ptr<const Json> toJson(const ScriptSourceMap& map) {
 }
 
 bool needsCompile(const AssetData& asset, ScriptRecompile which) {
-    if (asset.type != "script" || !asset.sourceText || asset.sourceText->empty()) {
+    if (!hasScriptSource(asset)) {
         return false;
     }
     if (which == ScriptRecompile::EveryScriptWithSource) {
@@ -65,6 +65,10 @@ bool needsCompile(const AssetData& asset, ScriptRecompile which) {
 }
 
 } // namespace
+
+bool hasScriptSource(const AssetData& asset) {
+    return asset.type == "script" && asset.sourceText && !asset.sourceText->empty();
+}
 
 AssetPtr withCompileResult(const AssetData& asset, const ScriptCompileResult& result) {
     auto compiled = std::make_shared<AssetData>(asset);

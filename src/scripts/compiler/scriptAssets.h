@@ -7,6 +7,9 @@ namespace zantu::scripts {
 
 class ScriptCompiler;
 
+/// Whether the asset is a script with source text to compile (compiled-only scripts have none).
+bool hasScriptSource(const AssetData& asset);
+
 /// The asset with a compile result written on it: compiled module, diagnostics, inspector properties and
 /// source map. When the compiler itself failed, only the compiled module (dropped) and the diagnostics change.
 AssetPtr withCompileResult(const AssetData& asset, const ScriptCompileResult& result);
