@@ -70,7 +70,17 @@ Component& LiveScene::addComponent(EntityData& entity, const Component& componen
     auto copy = component.clone();
     Component& live = *copy;
     entity.components.push_back(std::move(copy));
+    ++m_compositionVersion;
     return live;
+}
+
+std::size_t LiveScene::removeComponents(EntityData& entity, const std::function<bool(const Component&)>& doomed) {
+    const std::size_t removed =
+        std::erase_if(entity.components, [&](const ComponentPtr& component) { return doomed(*component); });
+    if (removed != 0) {
+        ++m_compositionVersion;
+    }
+    return removed;
 }
 
 void LiveScene::remove(const std::unordered_set<std::string>& ids) {

@@ -3,6 +3,7 @@
 #include "shared/types/scene.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -66,6 +67,8 @@ public:
     EntityData& append(EntityData entity);
     /// Adds a component to an entity, copying it so this scene owns the record; returns the live record.
     Component& addComponent(EntityData& entity, const Component& component);
+    /// Removes the components of an entity for which `doomed` is true; returns how many went.
+    std::size_t removeComponents(EntityData& entity, const std::function<bool(const Component&)>& doomed);
     /// Removes the entities with these ids from the entity list (the hierarchy links are the caller's).
     void remove(const std::unordered_set<std::string>& ids);
     /// The ids of the top-level entities, in hierarchy order; changeable in place.
@@ -73,6 +76,9 @@ public:
 
     /// Grows by one on every append or removal of entities.
     std::uint64_t structureVersion() const { return m_structureVersion; }
+    /// Grows by one whenever an entity gains or loses components through `addComponent` or
+    /// `removeComponents`. Changes to fields of existing components do not count.
+    std::uint64_t compositionVersion() const { return m_compositionVersion; }
 
 private:
     void rebuildIndex();
@@ -81,6 +87,7 @@ private:
     /// The id index, shared with `m_scene`'s cache so the document view's lookups use it too.
     std::shared_ptr<SceneCache::Index> m_index;
     std::uint64_t m_structureVersion = 0;
+    std::uint64_t m_compositionVersion = 0;
 };
 
 /// A copy of an entity record whose components are fresh copies too: changing either side's records in

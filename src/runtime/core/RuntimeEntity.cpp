@@ -246,8 +246,8 @@ void RuntimeEntity::removeComponent(std::string_view type, std::optional<std::st
     }
     EntityData& self = record();
     const bool byId = componentId.has_value() && isMultipleType(type);
-    std::erase_if(self.components, [&](const ComponentPtr& component) {
-        return component->type() == type && (!byId || component->id == *componentId);
+    m_scene->removeComponents(self, [&](const Component& component) {
+        return component.type() == type && (!byId || component.id == *componentId);
     });
     structureChanged();
 }

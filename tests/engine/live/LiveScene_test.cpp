@@ -84,5 +84,23 @@ TEST(LiveScene, AddedComponentIsACopyOwnedByTheScene) {
     EXPECT_EQ(live.find("b")->components.size(), 2u);
 }
 
+TEST(LiveScene, CompositionVersionCountsComponentsGainedAndLostButNotEdits) {
+    LiveScene live(*authoredScene());
+    EntityData& b = *live.find("b");
+    const auto start = live.compositionVersion();
+
+    live.addComponent(b, *createTransform({7, 7}));
+    EXPECT_EQ(live.compositionVersion(), start + 1);
+
+    LiveScene::mutableComponent(b.components.front()).enabled = false;
+    EXPECT_EQ(live.removeComponents(b, [](const Component& c) { return c.type() == "Nothing"; }), 0u);
+    EXPECT_EQ(live.compositionVersion(), start + 1) << "an edit in place or a removal of nothing is no change";
+
+    EXPECT_EQ(live.removeComponents(b, [](const Component& c) { return !c.enabled; }), 1u);
+    EXPECT_EQ(live.compositionVersion(), start + 2);
+    ASSERT_EQ(b.components.size(), 1u);
+    EXPECT_EQ(static_cast<const TransformComponent&>(*b.components.front()).position.x, 7);
+}
+
 } // namespace
 } // namespace zantu
