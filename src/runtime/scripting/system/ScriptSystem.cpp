@@ -7,6 +7,7 @@
 #include "shared/types/components/script.h"
 #include "shared/utils/json.h"
 
+#include <algorithm>
 #include <array>
 
 namespace zantu::runtime {
@@ -27,6 +28,19 @@ std::string joinLines(const std::vector<std::string>& lines) {
         text += line;
     }
     return text;
+}
+
+/// String equality without a library call: asset ids are short, and this runs for every script each phase.
+bool sameText(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = a.size(); i-- > 0;) {
+        if (a[i] != b[i]) {
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -89,6 +103,7 @@ ScriptSystem::ScriptSystem(const ScriptSetup& setup, const ScriptSystemOptions& 
     m_animationComplete = entry("animationComplete");
     m_advanceTimers = entry("advanceTimers");
     m_entitiesDestroyed = entry("entitiesDestroyed");
+    m_prepareTransforms = entry("prepareTransforms");
     m_current = entry("current");
     m_clearCurrent = entry("clearCurrent");
     m_flush = entry("flush");
@@ -309,9 +324,63 @@ bool ScriptSystem::inStep(const EntityData& entity, const Entry* entry) const {
     return entry == nullptr || matched == entry->records.size();
 }
 
+bool ScriptSystem::entriesInStep() const {
+    // Called only while the scene's versions are unchanged, so every cached component still sits where it
+    // was found; what may have changed in place are the enabled flags and script assets.
+    for (const Entry& entry : m_entries) {
+        const EntityData* entity = entry.entity.get();
+        if (entity == nullptr) {
+            return false;
+        }
+        for (const Record& record : entry.records) {
+            const auto& script = static_cast<const ScriptComponent&>(*record.component);
+            const bool sameAsset = script.scriptAssetId ? sameText(record.scriptAssetId, *script.scriptAssetId)
+                                                        : record.scriptAssetId.empty();
+            if (record.active != (entity->enabled && script.enabled) || !sameAsset) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+void ScriptSystem::cacheEntries() {
+    const SceneData& scene = m_setup.scene->data();
+    for (Entry& entry : m_entries) {
+        entry.entity.reset();
+        const auto index = scene.indexOf(entry.entityId);
+        if (!index) {
+            continue;
+        }
+        const EntityPtr& entity = scene.entities[*index];
+        const auto& components = entity->components;
+        const bool placed = std::all_of(entry.records.begin(), entry.records.end(), [&](const Record& record) {
+            return std::any_of(components.begin(), components.end(),
+                               [&](const ComponentPtr& component) { return component.get() == record.component; });
+        });
+        if (placed) {
+            entry.entity = entity;
+        }
+    }
+}
+
 void ScriptSystem::synchronise() {
+    const LiveScene& scene = *m_setup.scene;
+    // Entities gain or lose Script components only through the scene's own operations, which the two
+    // versions count; everything else a record depends on is read through the cached pointers.
+    if (scene.structureVersion() == m_syncedVersion && scene.compositionVersion() == m_syncedComposition &&
+        m_recordless == 0 && entriesInStep()) {
+        return;
+    }
+    synchroniseAll();
+    cacheEntries();
+}
+
+void ScriptSystem::synchroniseAll() {
     LiveScene& scene = *m_setup.scene;
     bool changed = false;
+    m_syncedComposition = scene.compositionVersion();
+    m_recordless = 0;
 
     // 1. Entities that left the scene take their records with them (only removals change the structure
     // version, so an unchanged version means there is nothing to look for).
@@ -329,6 +398,19 @@ void ScriptSystem::synchronise() {
         for (const Record& record : gone.records) {
             destroyRecord(record);
         }
+    }
+
+    // Entities about to get records have their transform views made together first (see prepareTransforms).
+    std::vector<js::JsValue> arriving;
+    for (std::size_t index = 0; index < scene.size(); ++index) {
+        const EntityData& entity = scene.at(index);
+        const auto found = m_entryIndex.find(entity.id);
+        if (found == m_entryIndex.end() && !inStep(entity, nullptr)) {
+            arriving.push_back(m_context.string(entity.id));
+        }
+    }
+    if (!arriving.empty()) {
+        enter(m_prepareTransforms, std::array{m_context.array(arriving)});
     }
 
     // 2. Every entity's Script components, in scene and component order. Hooks may change the scene while
@@ -405,6 +487,7 @@ void ScriptSystem::synchronise() {
                 destroyRecord(old[r]);
             }
         }
+        m_recordless += components.size() - next.size();
         // Hooks run above may have changed the entry list: find the entity's entry again.
         const auto again = m_entryIndex.find(entityId);
         entryIt = again != m_entryIndex.end() ? m_entries.begin() + static_cast<std::ptrdiff_t>(again->second)
@@ -416,7 +499,7 @@ void ScriptSystem::synchronise() {
                 changed = true;
             }
         } else if (entryIt == m_entries.end()) {
-            m_entries.push_back(Entry{entityId, std::move(next)});
+            m_entries.push_back(Entry{entityId, std::move(next), nullptr});
             m_entryIndex.emplace(entityId, m_entries.size() - 1);
             changed = true;
         } else {

@@ -54,6 +54,9 @@ private:
     struct Entry {
         std::string entityId;
         std::vector<Record> records;
+        /// The entity record at the last full synchronisation; null when that synchronisation could not
+        /// find every record's component on it, so the next one looks again.
+        EntityPtr entity;
     };
     /// One entity whose transform scripts look at: its slot in the shared transform buffer.
     struct Slot {
@@ -63,11 +66,26 @@ private:
         EntityPtr entity;
         const Component* transform = nullptr;
         std::size_t transformIndex = 0;
+        /// The scene's structure and composition versions when `entity` and `transform` were found.
         std::uint64_t version = ~std::uint64_t{0};
+        std::uint64_t composition = ~std::uint64_t{0};
+        /// The entity's Rigidbody2D and colliders as found at these scene versions (see hasLiveCollider).
+        const Component* rigidbody = nullptr;
+        std::vector<const Component*> colliders;
+        std::uint64_t physicsVersion = ~std::uint64_t{0};
+        std::uint64_t physicsComposition = ~std::uint64_t{0};
     };
 
     // scriptSystem.cpp
+    /// Brings the records in line with the scene: at once when nothing a record depends on changed, else
+    /// through `synchroniseAll`.
     void synchronise();
+    void synchroniseAll();
+    /// Whether every entry still matches its entity (same active states and script assets), while the
+    /// scene's versions say no entity gained or lost components. Reads only cached pointers.
+    bool entriesInStep() const;
+    /// Records every entry's entity, for `entriesInStep`.
+    void cacheEntries();
     /// Whether an entity's Script components match its records (ids, assets and active states) so that
     /// synchronising it would change nothing; the common case, checked without allocating.
     bool inStep(const EntityData& entity, const Entry* entry) const;
@@ -104,6 +122,12 @@ private:
     int slotOf(const std::string& entityId);
     void loadSlot(int slot);
     void flushSlot(int slot);
+    /// Whether moving the slot's entity must move physics bodies: subtreeHasLiveCollider, without the
+    /// subtree walk and the component scan for an entity without children whose components did not change.
+    bool hasLiveCollider(Slot& slot) const;
+    /// Writes back the slots of the shared dirty list and empties it.
+    void flushDirtySlots();
+    /// Writes back every slot with changes and empties the dirty list.
     void flushAllSlots();
     void growBuffer();
     /// Finds the slot's entity and Transform again when the cached ones may be stale; false when gone.
@@ -125,15 +149,19 @@ private:
     /// Prelude entries, looked up once.
     js::JsValue m_runPhase, m_createRecord, m_awake, m_setActive, m_startRecord, m_startAll, m_destroyRecord,
         m_setOrder, m_collision, m_uiEvent, m_animationEvent, m_animationComplete, m_advanceTimers, m_entitiesDestroyed,
-        m_current, m_clearCurrent, m_flush;
+        m_current, m_clearCurrent, m_flush, m_prepareTransforms;
 
     std::vector<Entry> m_entries;
     /// Positions in m_entries by entity id.
     std::unordered_map<std::string, std::size_t> m_entryIndex;
     void reindexEntries();
     bool m_started = false;
-    /// The scene's structure version at the last synchronisation.
+    /// The scene's structure and composition versions at the last full synchronisation.
     std::uint64_t m_syncedVersion = ~std::uint64_t{0};
+    std::uint64_t m_syncedComposition = ~std::uint64_t{0};
+    /// Script components the last full synchronisation left without a record (their creation failed):
+    /// every synchronisation tries them again, so none may be skipped while there are any.
+    std::size_t m_recordless = 0;
     bool m_destroyed = false;
     bool m_inPhase = false;
 
@@ -147,6 +175,9 @@ private:
     js::JsValue m_onBufferReplaced;
     double* m_data = nullptr;
     std::size_t m_capacity = 0;
+    /// The dirty list shared with the prelude: [count, slot, slot, ...], room for every slot.
+    js::JsValue m_dirtyBuffer;
+    double* m_dirty = nullptr;
     std::vector<Slot> m_slots;
     std::unordered_map<std::string, int> m_slotIndex;
 

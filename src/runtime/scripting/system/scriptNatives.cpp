@@ -116,23 +116,9 @@ void ScriptSystem::addCoreNatives(JsValue& natives) {
         loadSlot(static_cast<int>(number(call.argument(0))));
         return JsValue{};
     });
-    define(natives, "flushSlots", [this](const JsCall& call) {
-        const JsValue& list = call.argument(0);
-        const double count = number(list.property("length"));
-        if (count > 16) {
-            flushAllSlots();
-        } else {
-            for (unsigned i = 0; i < count; ++i) {
-                const int slot = static_cast<int>(number(list.at(i)));
-                if (slot >= 1 && static_cast<std::size_t>(slot) <= m_slots.size()) {
-                    try {
-                        flushSlot(slot);
-                    } catch (const std::exception&) {
-                        // Nothing to write back to.
-                    }
-                }
-            }
-        }
+    define(natives, "dirtyList", [this](const JsCall&) { return m_dirtyBuffer; });
+    define(natives, "flushSlots", [this](const JsCall&) {
+        flushDirtySlots();
         return JsValue{};
     });
     define(natives, "transformGet", [this, json](const JsCall& call) {

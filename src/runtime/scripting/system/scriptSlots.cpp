@@ -26,7 +26,9 @@ int ScriptSystem::slotOf(const std::string& entityId) {
     if ((m_slots.size() + 2) * kSlotSize > m_capacity) {
         growBuffer();
     }
-    m_slots.push_back(Slot{entityId, nullptr, nullptr, 0, ~std::uint64_t{0}});
+    Slot added;
+    added.entityId = entityId;
+    m_slots.push_back(std::move(added));
     const int slot = static_cast<int>(m_slots.size());
     m_slotIndex.emplace(entityId, slot);
     m_data[slot * kSlotSize + 5] = -1;
@@ -40,27 +42,36 @@ void ScriptSystem::growBuffer() {
     if (data == nullptr) {
         throw RuntimeError("Out of memory for transform views");
     }
+    // One dirty-list cell per slot, after the count.
+    double* dirty = nullptr;
+    js::JsValue dirtyBuffer = m_context.sharedFloat64Array(capacity / kSlotSize + 1, dirty);
+    if (dirty == nullptr) {
+        throw RuntimeError("Out of memory for transform views");
+    }
     if (m_data != nullptr) {
         std::copy(m_data, m_data + m_capacity, data);
+        std::copy(m_dirty, m_dirty + m_capacity / kSlotSize + 1, dirty);
     }
     m_data = data;
     m_capacity = capacity;
     m_buffer = buffer;
+    m_dirty = dirty;
+    m_dirtyBuffer = dirtyBuffer;
     if (!m_onBufferReplaced.isEmpty()) {
-        m_onBufferReplaced.call(std::array{m_buffer});
+        m_onBufferReplaced.call(std::array{m_buffer, m_dirtyBuffer});
     }
 }
 
 bool ScriptSystem::resolve(Slot& slot) {
     const LiveScene& scene = *m_setup.scene;
-    if (slot.version == scene.structureVersion() && slot.entity &&
-        slot.transformIndex < slot.entity->components.size() &&
-        slot.entity->components[slot.transformIndex].get() == slot.transform) {
-        return true;
+    // Entities and components move only through the scene's operations, which its versions count.
+    if (slot.version == scene.structureVersion() && slot.composition == scene.compositionVersion()) {
+        return slot.transform != nullptr;
     }
     slot.entity.reset();
     slot.transform = nullptr;
     slot.version = scene.structureVersion();
+    slot.composition = scene.compositionVersion();
     const auto index = scene.data().indexOf(slot.entityId);
     if (!index) {
         return false;
@@ -97,25 +108,21 @@ WorldTransform worldOf(const LiveScene& scene, const EntityData& entity, const T
     return liveWorldTransform(scene, entity);
 }
 
-/// subtreeHasLiveCollider without its subtree walk for the common case of an entity without children.
-bool hasLiveCollider(const LiveScene& scene, const EntityData& entity) {
-    if (!entity.children.empty()) {
-        return subtreeHasLiveCollider(scene, entity.id);
-    }
-    if (!entity.enabled) {
-        return false;
-    }
-    bool collider = false;
-    for (const ComponentPtr& component : entity.components) {
-        const std::string_view type = component->type();
-        if (type == "Rigidbody2D" && !component->enabled) {
-            return false;
+/// The registered collider types and Rigidbody2D, to recognise components by their type record rather
+/// than by name.
+struct PhysicsTypes {
+    const ComponentType* rigidbody = findComponentType("Rigidbody2D");
+    std::vector<const ComponentType*> colliders = [] {
+        std::vector<const ComponentType*> types;
+        for (const ComponentType* type : componentTypes()) {
+            const std::string_view name = type->name;
+            if (name.size() >= 10 && name.substr(name.size() - 10) == "Collider2D") {
+                types.push_back(type);
+            }
         }
-        collider =
-            collider || (component->enabled && type.size() >= 10 && type.substr(type.size() - 10) == "Collider2D");
-    }
-    return collider;
-}
+        return types;
+    }();
+};
 
 } // namespace
 
@@ -144,6 +151,36 @@ void ScriptSystem::loadSlot(int slot) {
                m_data[0], !entry.entity->children.empty());
 }
 
+bool ScriptSystem::hasLiveCollider(Slot& slot) const {
+    const LiveScene& scene = *m_setup.scene;
+    const EntityData& entity = *slot.entity;
+    if (!entity.children.empty()) {
+        return subtreeHasLiveCollider(scene, entity.id);
+    }
+    // The physics components of the entity stay where they are while the scene's versions hold; only their
+    // enabled flags need reading each time.
+    if (slot.physicsVersion != scene.structureVersion() || slot.physicsComposition != scene.compositionVersion()) {
+        static const PhysicsTypes types;
+        slot.rigidbody = nullptr;
+        slot.colliders.clear();
+        for (const ComponentPtr& component : entity.components) {
+            const ComponentType* type = &component->componentType();
+            if (type == types.rigidbody) {
+                slot.rigidbody = component.get();
+            } else if (std::find(types.colliders.begin(), types.colliders.end(), type) != types.colliders.end()) {
+                slot.colliders.push_back(component.get());
+            }
+        }
+        slot.physicsVersion = scene.structureVersion();
+        slot.physicsComposition = scene.compositionVersion();
+    }
+    if (!entity.enabled || (slot.rigidbody != nullptr && !slot.rigidbody->enabled)) {
+        return false;
+    }
+    return std::any_of(slot.colliders.begin(), slot.colliders.end(),
+                       [](const Component* collider) { return collider->enabled; });
+}
+
 void ScriptSystem::flushSlot(int slot) {
     double* cell = m_data + static_cast<std::size_t>(slot) * kSlotSize;
     const int dirty = static_cast<int>(cell[6]);
@@ -168,7 +205,7 @@ void ScriptSystem::flushSlot(int slot) {
         if ((dirty & 4) != 0) {
             transform.scale = {cell[3], cell[4]};
         }
-        if (m_setup.structureChanged && hasLiveCollider(*m_setup.scene, *entry.entity)) {
+        if (m_setup.structureChanged && hasLiveCollider(entry)) {
             m_setup.structureChanged();
         }
     } else {
@@ -189,7 +226,24 @@ void ScriptSystem::flushSlot(int slot) {
     }
 }
 
+void ScriptSystem::flushDirtySlots() {
+    const std::size_t room = m_capacity / kSlotSize;
+    const auto count = static_cast<std::size_t>(std::clamp(m_dirty[0], 0.0, static_cast<double>(room)));
+    m_dirty[0] = 0;
+    for (std::size_t i = 1; i <= count; ++i) {
+        const double slot = m_dirty[i];
+        if (slot >= 1 && slot <= static_cast<double>(m_slots.size())) {
+            try {
+                flushSlot(static_cast<int>(slot));
+            } catch (const std::exception&) {
+                // An entity that lost its Transform keeps nothing to write back to.
+            }
+        }
+    }
+}
+
 void ScriptSystem::flushAllSlots() {
+    m_dirty[0] = 0;
     for (std::size_t slot = 1; slot <= m_slots.size(); ++slot) {
         try {
             flushSlot(static_cast<int>(slot));

@@ -118,6 +118,61 @@ TEST(EngineModule, TransformWritesReachChildrenAndPhysicsAtOnce) {
     EXPECT_THAT(game.linesWith("error"), IsEmpty());
 }
 
+TEST(EngineModule, EveryTransformWriteIsKeptAlsoPastAHookThatRunsAway) {
+    // More movers than fit any short list of changed entities, and after them in the pass a script whose
+    // first update never ends, so the movers' first writes are written back by the stop.
+    const std::string mover = scriptModule(R"(
+    update() { this.transform.position.x += 1; this.transform.rotation += 2; })");
+    const std::string looper = scriptModule(R"(
+    update() { this.n = (this.n || 0) + 1; if (this.n === 1) { for (;;) {} } })");
+    constexpr int kMovers = 40;
+    std::vector<std::shared_ptr<EntityData>> entities;
+    for (int i = 0; i < kMovers; ++i) {
+        const std::string id = "m" + std::to_string(i);
+        entities.push_back(makeEntity(id, "Mover", {0, static_cast<double>(i)}, std::nullopt,
+                                      {scriptOf("script_" + id, "asset_mover")}));
+    }
+    entities.push_back(makeEntity("z", "Looper", {}, std::nullopt, {scriptOf("script_z", "asset_looper")}));
+    ScriptSystemOptions options;
+    options.timeLimit = std::chrono::milliseconds(100);
+    ScriptGame game(scriptProject(entities, {scriptAsset("asset_mover", "scripts/Mover.ts", mover),
+                                             scriptAsset("asset_looper", "scripts/Looper.ts", looper)}),
+                    options);
+    game.start();
+    game.frames(3);
+    EXPECT_THAT(game.linesWith("error"), ElementsAre(HasSubstr("Looper.update()")));
+    for (int i = 0; i < kMovers; ++i) {
+        const auto* transform = game.scene().find("m" + std::to_string(i))->transform();
+        EXPECT_EQ(transform->position.x, 3) << "mover " << i;
+        EXPECT_EQ(transform->position.y, i) << "mover " << i;
+        EXPECT_EQ(transform->rotation, 6) << "mover " << i;
+    }
+}
+
+TEST(EngineModule, MovingAnEntityMovesItsColliderWhileTheColliderIsEnabled) {
+    // Each check waits a frame, so the physics world has been rebuilt before it is asked. The collider is
+    // switched off before the first move and on again in place, with no component added or removed.
+    const std::string mover = scriptModule(R"(
+    update() {
+        this.f = (this.f || 0) + 1;
+        const hits = (x) => runtime_1.Physics2D.overlapPoint({ x, y: 0 }).length;
+        if (this.f === 1) {
+            this.box = runtime_1.Physics2D.overlapPoint({ x: 0, y: 0 })[0];
+            this.box.enabled = false;
+            this.transform.position.x = 500;
+        }
+        if (this.f === 2) { runtime_1.Debug.log("off: " + hits(500)); this.box.enabled = true; }
+        if (this.f === 3) { runtime_1.Debug.log("on: " + hits(500)); this.transform.position.x = 900; }
+        if (this.f === 4) { runtime_1.Debug.log("moved: " + hits(900) + ", left behind: " + hits(500)); }
+    })");
+    auto box = makeEntity("box", "Box", {}, std::nullopt,
+                          {createBoxCollider2D({20, 20}), scriptOf("script_box", "asset_mover")});
+    ScriptGame game(scriptProject({box}, {scriptAsset("asset_mover", "scripts/Mover.ts", mover)}));
+    game.start();
+    game.frames(4);
+    EXPECT_THAT(game.scriptLines(), ElementsAre("info off: 0", "info on: 1", "info moved: 1, left behind: 0"));
+}
+
 TEST(EngineModule, AnimationEventMarkersReachOnAnimationEvent) {
     const std::string listener = scriptModule(R"(
     onAnimationEvent(e) { runtime_1.Debug.log(e.name + " frame " + e.frame + " at " + e.normalizedTime +

@@ -91,6 +91,22 @@ TEST(ScriptLifecycle, SwappingTheScriptAssetDestroysTheOldInstanceAndCreatesTheN
                                                 "info Other:onEnable", "info Other:start"));
 }
 
+TEST(ScriptLifecycle, AComponentLeftWithoutARecordIsTriedAgainUntilItCanBeMade) {
+    auto a = makeEntity("a", "A", {}, std::nullopt, {scriptOf("script_a", "asset_missing")});
+    ScriptGame game(scriptProject({a}, {scriptAsset("asset_probe", "scripts/Probe.ts", probeModule())}));
+    game.start();
+    game.frames(1);
+    const auto warnings = game.linesWith("has no script asset").size();
+    game.frames(2);
+    EXPECT_GT(game.linesWith("has no script asset").size(), warnings) << "every synchronisation reports it again";
+
+    // Mended in place, with no entity or component added or removed: the next synchronisation makes it.
+    game.clear();
+    liveScript(game.scene(), "a").scriptAssetId = std::string("asset_probe");
+    game.frames(1);
+    EXPECT_THAT(game.scriptLines(), ElementsAre("info A:awake", "info A:onEnable", "info A:start", "info A:update"));
+}
+
 TEST(ScriptLifecycle, RemovingTheComponentOrTheEntityDestroysTheRecord) {
     auto a = makeEntity("a", "A", {}, std::nullopt, {scriptOf("script_a", "asset_probe")});
     auto b = makeEntity("b", "B", {}, std::nullopt, {scriptOf("script_b", "asset_probe")});

@@ -10,9 +10,13 @@
     // call at all.
     const SLOT = 8; // x, y, rotation, scaleX, scaleY, epoch, dirty bits, has children
     let T = N.transformBuffer();
-    const dirtySlots = [];
-    N.onBufferReplaced((buffer) => {
+    // The slots with changes not yet written back, also shared with C++: D[0] is their count, D[1...] the
+    // slots. A slot is listed once, when its dirty bits go from none to some; C++ empties the list whenever
+    // it writes slots back.
+    let D = N.dirtyList();
+    N.onBufferReplaced((buffer, dirty) => {
         T = buffer;
+        D = dirty;
     });
     function current(slot) {
         const base = slot * SLOT;
@@ -22,19 +26,21 @@
         return base;
     }
     function markDirty(base, bit) {
-        if (T[base + 6] === 0) {
-            dirtySlots.push(base / SLOT);
+        const dirty = T[base + 6];
+        if (dirty === 0) {
+            const count = D[0] + 1;
+            D[0] = count;
+            D[count] = base / SLOT;
         }
-        T[base + 6] = T[base + 6] | bit;
+        T[base + 6] = dirty | bit;
         if (T[base + 7] !== 0) {
             // Moving a parent moves its children: write it back now so their world values follow.
-            flush();
+            N.flushSlots();
         }
     }
     function flush() {
-        if (dirtySlots.length !== 0) {
-            N.flushSlots(dirtySlots);
-            dirtySlots.length = 0;
+        if (D[0] !== 0) {
+            N.flushSlots();
         }
     }
 

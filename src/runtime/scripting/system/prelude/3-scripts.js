@@ -123,6 +123,24 @@
         };
     }
 
+    // Every component loads its script's module afresh, so the instances of one script belong to as many
+    // classes as there are components, and each would get a shape of its own: a hook touching `this.transform`
+    // would then go through the engine's slowest property lookups, about 30 ns each with a thousand scripts.
+    // The classes of one script share their constructor's code, and the engine gives all later instances of
+    // such classes one shared shape once a single property access site has seen two of them. This reads
+    // every new instance through an access site of its script's own, so that happens from the second
+    // component on, whatever order the scripts are created in.
+    const shapeProbes = new Map();
+    function settleShape(assetId, instance) {
+        let probe = shapeProbes.get(assetId);
+        if (probe === undefined) {
+            // A source text of its own, so the engine does not hand back an earlier probe's code.
+            probe = new Function("instance", "return instance.update; // " + shapeProbes.size);
+            shapeProbes.set(assetId, probe);
+        }
+        probe(instance);
+    }
+
     // ---- built-in controllers ----------------------------------------------------------------------------------
 
     class PlatformerController extends Script {
@@ -305,6 +323,9 @@
             try {
                 const cls = builtin || makeLoader(engine, record).loadDefault(request.assetId);
                 const instance = new cls();
+                if (!builtin) {
+                    settleShape(request.assetId, instance);
+                }
                 bind(instance, record.bindings);
                 Object.assign(instance, storedValues(record, request));
                 record.instance = instance;
@@ -365,6 +386,13 @@
                 bus.removeOwner(owner);
             }
             N.dropAnimatorCallbacks(owner);
+        },
+        // Makes the transform views of entities about to get scripts, all at once: views made together sit
+        // together in memory, which the hooks that read them every frame notice.
+        prepareTransforms(entityIds) {
+            for (const entityId of entityIds) {
+                transformOf(entityId);
+            }
         },
         entitiesDestroyed(entityIds, owners) {
             for (const owner of owners) {
