@@ -1,7 +1,8 @@
-// One frame of script updates: 1,000 entities each running `update(dt) { this.transform.position.x += 60 * dt; }`
-// through the script system with the time limit armed, against the same loop over plain JavaScript objects in
-// the same engine (the floor the system's own loop is measured against). Run by hand:
-// build/bench/zantu_script_update_bench.
+// One frame of script updates: 100 or 1,000 entities each running
+// `update(dt) { this.transform.position.x += 60 * dt; }` through the script system with the time limit armed,
+// against the same loop over plain JavaScript objects in the same engine (the floor the system's own loop is
+// measured against). Run by hand, one benchmark per process for steady figures:
+// build/bench/zantu_script_update_bench --benchmark_filter='^scriptSystemFrame/1000$'.
 
 #include "engine/live/LiveScene.h"
 #include "runtime/core/RuntimeSystems.h"
@@ -21,7 +22,6 @@ namespace {
 using namespace zantu;
 using namespace zantu::runtime;
 
-constexpr int kEntities = 1000;
 constexpr double kDelta = 1.0 / 60.0;
 
 std::string moverModule(const char* update) {
@@ -35,7 +35,7 @@ class Mover extends runtime_1.Script {
 exports.default = Mover;)";
 }
 
-ProjectData moverProject(const char* update) {
+ProjectData moverProject(const char* update, int entities) {
     auto asset = std::make_shared<AssetData>();
     asset->id = "asset_mover";
     asset->name = "scripts/Mover.ts";
@@ -44,7 +44,7 @@ ProjectData moverProject(const char* update) {
     auto scene = std::make_shared<SceneData>();
     scene->id = "scene_bench";
     scene->name = "Bench";
-    for (int i = 0; i < kEntities; ++i) {
+    for (int i = 0; i < entities; ++i) {
         auto entity = std::make_shared<EntityData>();
         entity->id = "entity_" + std::to_string(i);
         entity->name = "Mover " + std::to_string(i);
@@ -65,7 +65,7 @@ ProjectData moverProject(const char* update) {
 }
 
 void runFrames(benchmark::State& state, const char* update) {
-    const ProjectData project = moverProject(update);
+    const ProjectData project = moverProject(update, static_cast<int>(state.range(0)));
     auto scene = std::make_shared<LiveScene>(*project.scenes.front());
     auto physics = makeNullPhysics();
     auto input = makeNullInput();
@@ -102,23 +102,23 @@ void runFrames(benchmark::State& state, const char* update) {
 void scriptSystemFrame(benchmark::State& state) {
     runFrames(state, "this.transform.position.x += 60 * dt;");
 }
-BENCHMARK(scriptSystemFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(scriptSystemFrame)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 // The system's own cost per frame: synchronisation, the loop and the guard, with hooks that do nothing.
 void emptyUpdateFrame(benchmark::State& state) {
     runFrames(state, "");
 }
-BENCHMARK(emptyUpdateFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(emptyUpdateFrame)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 void plainObjectsFrame(benchmark::State& state) {
     js::JsRuntime runtime;
     runtime.setExecutionTimeLimit(std::chrono::seconds(5));
     js::JsContext context(runtime);
-    const js::JsValue run = context
-                                .evaluate(R"((function () {
+    const js::JsValue make = context
+                                 .evaluate(R"((function (count) {
     class Mover { update(dt) { this.transform.position.x += 60 * dt; } }
     const order = [];
-    for (let i = 0; i < 1000; i++) {
+    for (let i = 0; i < count; i++) {
         const instance = new Mover();
         instance.transform = { position: { x: 0, y: i } };
         order.push({ instance, active: true, started: true });
@@ -132,14 +132,65 @@ void plainObjectsFrame(benchmark::State& state) {
             try { fn.call(record.instance, delta); } catch (error) { }
         }
     };
-})())")
-                                .value;
+}))")
+                                 .value;
+    const js::JsValue run = make.call(std::array{context.number(static_cast<double>(state.range(0)))}).value;
     const std::array arguments{context.string("update"), context.number(kDelta)};
     for (auto _ : state) {
         run.call(arguments);
     }
 }
-BENCHMARK(plainObjectsFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(plainObjectsFrame)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// The plain loop again, but with one class per instance made by one shared factory, the way every Script
+// component loads its own copy of its module, and each instance's transform behind accessors over a
+// Float64Array. What this costs above plainObjectsFrame is the price of module isolation and of shared
+// transform memory, before any of the script system's own work.
+void plainComponentClassesFrame(benchmark::State& state) {
+    js::JsRuntime runtime;
+    runtime.setExecutionTimeLimit(std::chrono::seconds(5));
+    js::JsContext context(runtime);
+    const js::JsValue make = context
+                                 .evaluate(R"((function (count) {
+    const T = new Float64Array((count + 1) * 8);
+    class SlotVector {
+        constructor(slot) { this._base = slot * 8; }
+        get x() { return T[this._base]; }
+        set x(value) { T[this._base] = +value; T[this._base + 6] = 1; }
+    }
+    class Transform {
+        constructor(slot) { this._position = new SlotVector(slot); }
+        get position() { return this._position; }
+    }
+    class Base {}
+    const factory = new Function("Base",
+        "return class Mover extends Base { update(dt) { this.transform.position.x += 60 * dt; } }");
+    const probe = new Function("instance", "return instance.update;");
+    const order = [];
+    for (let i = 0; i < count; i++) {
+        const instance = new (factory(Base))();
+        probe(instance);
+        instance.transform = new Transform(i + 1);
+        order.push({ instance, active: true, started: true });
+    }
+    return function runPhase(method, delta) {
+        for (let i = 0; i < order.length; i++) {
+            const record = order[i];
+            if (!record.active) continue;
+            const fn = record.instance[method];
+            if (typeof fn !== "function") continue;
+            try { fn.call(record.instance, delta); } catch (error) { }
+        }
+    };
+}))")
+                                 .value;
+    const js::JsValue run = make.call(std::array{context.number(static_cast<double>(state.range(0)))}).value;
+    const std::array arguments{context.string("update"), context.number(kDelta)};
+    for (auto _ : state) {
+        run.call(arguments);
+    }
+}
+BENCHMARK(plainComponentClassesFrame)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
