@@ -64,7 +64,10 @@ ProjectData moverProject(const char* update, int entities) {
     return project;
 }
 
-void runFrames(benchmark::State& state, const char* update) {
+/// What one iteration runs: the update phase alone, or a whole frame's script phases.
+enum class Phases { Update, WholeFrame };
+
+void runFrames(benchmark::State& state, const char* update, Phases phases = Phases::Update) {
     const ProjectData project = moverProject(update, static_cast<int>(state.range(0)));
     auto scene = std::make_shared<LiveScene>(*project.scenes.front());
     auto physics = makeNullPhysics();
@@ -91,7 +94,13 @@ void runFrames(benchmark::State& state, const char* update) {
     auto scripts = makeScriptSystem(setup, {});
     scripts->start();
     for (auto _ : state) {
+        if (phases == Phases::WholeFrame) {
+            scripts->advanceTimers(kDelta, kDelta);
+        }
         scripts->update(kDelta);
+        if (phases == Phases::WholeFrame) {
+            scripts->fixedUpdate(kDelta);
+        }
     }
     const auto* moved = scene->find("entity_0")->transform();
     state.counters["x"] = moved->position.x;
@@ -103,6 +112,12 @@ void scriptSystemFrame(benchmark::State& state) {
     runFrames(state, "this.transform.position.x += 60 * dt;");
 }
 BENCHMARK(scriptSystemFrame)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// A whole frame as the game loop runs it: the timer advance, the update and one fixed step.
+void scriptWholeFrame(benchmark::State& state) {
+    runFrames(state, "this.transform.position.x += 60 * dt;", Phases::WholeFrame);
+}
+BENCHMARK(scriptWholeFrame)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 // The system's own cost per frame: synchronisation, the loop and the guard, with hooks that do nothing.
 void emptyUpdateFrame(benchmark::State& state) {

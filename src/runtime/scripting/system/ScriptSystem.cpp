@@ -18,6 +18,8 @@ extern const char* const kScriptPreludeSource;
 namespace {
 
 constexpr const char* kPreludeUrl = "zantu://engine/prelude.js";
+/// The transform buffer's header cell where the prelude keeps the number of pending timers.
+constexpr std::size_t kTimerCountCell = 1;
 
 std::string joinLines(const std::vector<std::string>& lines) {
     std::string text;
@@ -590,6 +592,11 @@ void ScriptSystem::advanceTimers(double scaledSeconds, double unscaledSeconds) {
     }
     invalidateSlots();
     synchronise();
+    // Without timers nothing runs in JavaScript on an advance, so neither the slots nor an entry are needed.
+    // The prelude keeps the timer count in the transform buffer's header.
+    if (m_data[kTimerCountCell] == 0) {
+        return;
+    }
     newEpoch();
     enter(m_advanceTimers, std::array{m_context.number(scaledSeconds), m_context.number(unscaledSeconds)});
 }

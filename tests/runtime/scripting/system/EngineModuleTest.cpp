@@ -88,6 +88,25 @@ TEST(EngineModule, TimersEventsAndTheirCleanupFollowTheScript) {
     EXPECT_THAT(game.scriptLines(), ElementsAre("error A.timer(): tick failed", "info pong 4"));
 }
 
+TEST(EngineModule, ATimerSetAfterEveryEarlierTimerRanStillRuns) {
+    // Timer advances are skipped while no timer is pending; each timer here starts from that state.
+    const std::string timed = scriptModule(R"(
+    start() { runtime_1.Timer.after(0.05, () => runtime_1.Debug.log("first at " + runtime_1.Time.frameCount)); }
+    update() {
+        if (runtime_1.Time.frameCount === 10) {
+            this.timer.after(0.05, () => {
+                runtime_1.Debug.log("second at " + runtime_1.Time.frameCount);
+                this.timer.after(0, () => runtime_1.Debug.log("third at " + runtime_1.Time.frameCount));
+            });
+        }
+    })");
+    auto a = makeEntity("a", "A", {}, std::nullopt, {scriptOf("script_a", "asset_timed")});
+    ScriptGame game(scriptProject({a}, {scriptAsset("asset_timed", "scripts/Timed.ts", timed)}));
+    game.start();
+    game.frames(20);
+    EXPECT_THAT(game.scriptLines(), ElementsAre("info first at 3", "info second at 13", "info third at 14"));
+}
+
 TEST(EngineModule, UIEventsReachTheEntityBus) {
     const std::string button = scriptModule(R"(
     start() { this.entity.events.on("click", () => runtime_1.Debug.log("clicked")); })");

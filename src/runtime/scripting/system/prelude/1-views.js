@@ -9,6 +9,9 @@
     // before any native call and at the end of every phase, so `transform.position.x += 1` costs no native
     // call at all.
     const SLOT = 8; // x, y, rotation, scaleX, scaleY, epoch, dirty bits, has children
+    // Slot 0 is the header: the epoch, then how many timers are pending (at least; C++ skips timer advances
+    // while it is 0).
+    const TIMER_COUNT = 1;
     let T = N.transformBuffer();
     // The slots with changes not yet written back, also shared with C++: D[0] is their count, D[1...] the
     // slots. A slot is listed once, when its dirty bits go from none to some; C++ empties the list whenever

@@ -85,6 +85,7 @@
                 done: false,
             };
             timers.push(timer);
+            T[TIMER_COUNT] = timers.length;
             return Object.freeze({ id: timer.id });
         };
         const find = (handle) => timers.find((t) => handle && t.id === handle.id && t.owner === owner);
@@ -145,6 +146,7 @@
             }
         }
         timers = timers.filter((t) => !t.done);
+        T[TIMER_COUNT] = timers.length;
     }
 
     // ---- scene queries -----------------------------------------------------------------------------------------

@@ -496,6 +496,7 @@
         },
         reset() {
             timers = [];
+            T[TIMER_COUNT] = 0;
             globalBus = new EventBus();
             entityBuses = new Map();
             transforms.clear();
