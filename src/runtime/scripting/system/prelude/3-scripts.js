@@ -135,7 +135,8 @@
         let probe = shapeProbes.get(assetId);
         if (probe === undefined) {
             // A source text of its own, so the engine does not hand back an earlier probe's code.
-            probe = new Function("instance", "return instance.update; // " + shapeProbes.size);
+            // It reads a field the engine bound itself, so no getter of the script runs outside a guarded call.
+            probe = new Function("instance", "return instance.__bindings; // " + shapeProbes.size);
             shapeProbes.set(assetId, probe);
         }
         probe(instance);
@@ -323,10 +324,10 @@
             try {
                 const cls = builtin || makeLoader(engine, record).loadDefault(request.assetId);
                 const instance = new cls();
+                bind(instance, record.bindings);
                 if (!builtin) {
                     settleShape(request.assetId, instance);
                 }
-                bind(instance, record.bindings);
                 Object.assign(instance, storedValues(record, request));
                 record.instance = instance;
             } catch (error) {
