@@ -107,6 +107,18 @@ TEST(ScriptLifecycle, AComponentLeftWithoutARecordIsTriedAgainUntilItCanBeMade) 
     EXPECT_THAT(game.scriptLines(), ElementsAre("info A:awake", "info A:onEnable", "info A:start", "info A:update"));
 }
 
+TEST(ScriptLifecycle, CreatingScriptsRunsNoneOfTheirGettersOutsideTheirHooks) {
+    // Two components of one script: the second creation is where the engine's own bookkeeping reads instances.
+    const std::string sneaky = scriptModule(R"(
+    get update() { runtime_1.Debug.log("update read"); return undefined; }
+    get fixedUpdate() { runtime_1.Debug.log("fixedUpdate read"); return undefined; })");
+    auto a = makeEntity("a", "A", {}, std::nullopt, {scriptOf("script_a", "asset_sneaky")});
+    auto b = makeEntity("b", "B", {}, std::nullopt, {scriptOf("script_b", "asset_sneaky")});
+    ScriptGame game(scriptProject({a, b}, {scriptAsset("asset_sneaky", "scripts/Sneaky.ts", sneaky)}));
+    game.start();
+    EXPECT_THAT(game.scriptLines(), IsEmpty());
+}
+
 TEST(ScriptLifecycle, RemovingTheComponentOrTheEntityDestroysTheRecord) {
     auto a = makeEntity("a", "A", {}, std::nullopt, {scriptOf("script_a", "asset_probe")});
     auto b = makeEntity("b", "B", {}, std::nullopt, {scriptOf("script_b", "asset_probe")});
