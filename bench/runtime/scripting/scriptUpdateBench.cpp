@@ -16,6 +16,7 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <string>
 
 namespace {
 
@@ -125,18 +126,17 @@ void emptyUpdateFrame(benchmark::State& state) {
 }
 BENCHMARK(emptyUpdateFrame)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
-void plainObjectsFrame(benchmark::State& state) {
+/// The script system's loop over plain JavaScript objects in the same engine, with the time limit armed.
+/// `setup` defines `makeInstance(i)`, which makes the i-th instance with its transform.
+void runPlainLoop(benchmark::State& state, const std::string& setup) {
     js::JsRuntime runtime;
     runtime.setExecutionTimeLimit(std::chrono::seconds(5));
     js::JsContext context(runtime);
     const js::JsValue make = context
-                                 .evaluate(R"((function (count) {
-    class Mover { update(dt) { this.transform.position.x += 60 * dt; } }
+                                 .evaluate("(function (count) {\n" + setup + R"(
     const order = [];
     for (let i = 0; i < count; i++) {
-        const instance = new Mover();
-        instance.transform = { position: { x: 0, y: i } };
-        order.push({ instance, active: true, started: true });
+        order.push({ instance: makeInstance(i), active: true, started: true });
     }
     return function runPhase(method, delta) {
         for (let i = 0; i < order.length; i++) {
@@ -155,6 +155,16 @@ void plainObjectsFrame(benchmark::State& state) {
         run.call(arguments);
     }
 }
+
+void plainObjectsFrame(benchmark::State& state) {
+    runPlainLoop(state, R"(
+    class Mover { update(dt) { this.transform.position.x += 60 * dt; } }
+    function makeInstance(i) {
+        const instance = new Mover();
+        instance.transform = { position: { x: 0, y: i } };
+        return instance;
+    })");
+}
 BENCHMARK(plainObjectsFrame)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 // The plain loop again, but with one class per instance made by one shared factory, the way every Script
@@ -162,11 +172,7 @@ BENCHMARK(plainObjectsFrame)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond)
 // Float64Array. What this costs above plainObjectsFrame is the price of module isolation and of shared
 // transform memory, before any of the script system's own work.
 void plainComponentClassesFrame(benchmark::State& state) {
-    js::JsRuntime runtime;
-    runtime.setExecutionTimeLimit(std::chrono::seconds(5));
-    js::JsContext context(runtime);
-    const js::JsValue make = context
-                                 .evaluate(R"((function (count) {
+    runPlainLoop(state, R"(
     const T = new Float64Array((count + 1) * 8);
     class SlotVector {
         constructor(slot) { this._base = slot * 8; }
@@ -181,29 +187,12 @@ void plainComponentClassesFrame(benchmark::State& state) {
     const factory = new Function("Base",
         "return class Mover extends Base { update(dt) { this.transform.position.x += 60 * dt; } }");
     const probe = new Function("instance", "return instance.update;");
-    const order = [];
-    for (let i = 0; i < count; i++) {
+    function makeInstance(i) {
         const instance = new (factory(Base))();
         probe(instance);
         instance.transform = new Transform(i + 1);
-        order.push({ instance, active: true, started: true });
-    }
-    return function runPhase(method, delta) {
-        for (let i = 0; i < order.length; i++) {
-            const record = order[i];
-            if (!record.active) continue;
-            const fn = record.instance[method];
-            if (typeof fn !== "function") continue;
-            try { fn.call(record.instance, delta); } catch (error) { }
-        }
-    };
-}))")
-                                 .value;
-    const js::JsValue run = make.call(std::array{context.number(static_cast<double>(state.range(0)))}).value;
-    const std::array arguments{context.string("update"), context.number(kDelta)};
-    for (auto _ : state) {
-        run.call(arguments);
-    }
+        return instance;
+    })");
 }
 BENCHMARK(plainComponentClassesFrame)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 

@@ -8,7 +8,6 @@
 #include "shared/utils/file.h"
 #include "shared/utils/json.h"
 
-#include <charconv>
 #include <exception>
 #include <iostream>
 #include <optional>
@@ -52,8 +51,7 @@ std::variant<PlayArguments, std::string> parseArguments(const std::vector<std::s
             }
             if (arg == "--frames") {
                 int frames = 0;
-                const auto [end, error] = std::from_chars(given->data(), given->data() + given->size(), frames);
-                if (error != std::errc() || end != given->data() + given->size() || frames < 0) {
+                if (!parseWholeNumber(*given, frames) || frames < 0) {
                     return "--frames needs a whole number of frames, not " + *given + ".";
                 }
                 parsed.frames = frames;

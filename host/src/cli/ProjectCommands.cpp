@@ -9,6 +9,7 @@
 #include "scripts/compiler/scriptAssets.h"
 
 #include <algorithm>
+#include <charconv>
 #include <filesystem>
 #include <numeric>
 
@@ -26,6 +27,11 @@ struct FileService {
 };
 
 } // namespace
+
+bool parseWholeNumber(std::string_view text, int& value) {
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc() && end == text.data() + text.size();
+}
 
 ProjectPtr openProjectFile(const std::string& path) {
     FileService files;

@@ -5,6 +5,7 @@
 #include <ostream>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace zantu::cli {
 
@@ -16,6 +17,10 @@ ProjectPtr openProjectFile(const std::string& path);
 /// again, so the code that runs is always the code a user can read (stored compiled code may be stale or come from
 /// someone else). Scripts with compiled code and no source, as in a portable game, run as stored.
 ProjectPtr openProjectToRun(const std::string& path);
+
+/// Reads a whole number from a command-line value that holds nothing else (no spaces, units or fractions);
+/// false when the text is anything else.
+bool parseWholeNumber(std::string_view text, int& value);
 
 /// `zantu check FILE`: opens a project file the way the editor does (read, file check, asset hydration,
 /// then loading with its repairs and checks). Prints `ok` and a summary line, or the first error as the

@@ -10,7 +10,6 @@
 #include "shared/utils/file.h"
 #include "shared/utils/runtimeViewport.h"
 
-#include <charconv>
 #include <cmath>
 #include <exception>
 #include <optional>
@@ -32,11 +31,6 @@ struct RenderArguments {
     std::optional<std::pair<int, int>> size;
 };
 
-bool parseWhole(std::string_view text, int& value) {
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return error == std::errc() && end == text.data() + text.size();
-}
-
 /// Reads "WxH" (whole pixels, 1 to kMaxSide each).
 std::optional<std::pair<int, int>> parseSize(std::string_view text) {
     const auto x = text.find_first_of("xX");
@@ -45,7 +39,7 @@ std::optional<std::pair<int, int>> parseSize(std::string_view text) {
     }
     int width = 0;
     int height = 0;
-    if (!parseWhole(text.substr(0, x), width) || !parseWhole(text.substr(x + 1), height) || width < 1 || height < 1 ||
+    if (!parseWholeNumber(text.substr(0, x), width) || !parseWholeNumber(text.substr(x + 1), height) || width < 1 || height < 1 ||
         width > kMaxSide || height > kMaxSide) {
         return std::nullopt;
     }
@@ -72,7 +66,7 @@ std::variant<RenderArguments, std::string> parseArguments(const std::vector<std:
                 haveOut = true;
             } else if (arg == "--frames") {
                 int frames = 0;
-                if (!parseWhole(given, frames) || frames < 0) {
+                if (!parseWholeNumber(given, frames) || frames < 0) {
                     return "--frames needs a whole number of frames, not " + given + ".";
                 }
                 parsed.frames = frames;

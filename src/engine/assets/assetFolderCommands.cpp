@@ -2,6 +2,7 @@
 #include "engine/assets/assetCommands_private.h"
 #include "engine/assets/assetFolders.h"
 #include "shared/utils/id.h"
+#include "shared/utils/text.h"
 
 #include <unordered_set>
 
@@ -17,14 +18,7 @@ std::optional<std::string> existingFolder(const ProjectData& project, const std:
 }
 
 std::string joinIds(std::span<const std::string> ids) {
-    std::string joined;
-    for (std::size_t i = 0; i < ids.size(); ++i) {
-        if (i > 0) {
-            joined.push_back(':');
-        }
-        joined.append(ids[i]);
-    }
-    return joined;
+    return joinText(ids, ":");
 }
 
 } // namespace detail

@@ -118,9 +118,9 @@ SceneFrame SceneRenderer::Impl::computeFrame(const SceneData& scene) const {
     frame.hasTransform.resize(scene.entities.size());
     for (std::size_t i = 0; i < scene.entities.size(); ++i) {
         const EntityData& entity = *scene.entities[i];
-        frame.hasTransform[i] = enabledComponent<TransformComponent>(entity) != nullptr;
+        frame.hasTransform[i] = entity.enabledComponent<TransformComponent>() != nullptr;
         if (!frame.primaryCamera && entity.enabled) {
-            if (const auto* camera = enabledComponent<Camera2DComponent>(entity); camera && camera->primary) {
+            if (const auto* camera = entity.enabledComponent<Camera2DComponent>(); camera && camera->primary) {
                 frame.primaryCamera = PrimaryCamera{i, &entity, camera};
             }
         }
@@ -290,7 +290,7 @@ void SceneRenderer::Impl::buildText(const EntityData& entity, const TextRenderer
 }
 
 void SceneRenderer::Impl::buildEmitter(const EntityData& entity, const SceneFrame& frame, const WorldTransform& world) {
-    const auto* emitter = enabledComponent<ParticleEmitterComponent>(entity);
+    const auto* emitter = entity.enabledComponent<ParticleEmitterComponent>();
     EmitterDrawable& drawable = emitters.emplace_back();
     const CachedTexture* texture = textureFor(emitter->assetId);
     if (texture) {
@@ -423,22 +423,22 @@ void SceneRenderer::Impl::rebuild(const SceneData& scene, std::span<const AssetP
         if (!frame.hasTransform[index]) {
             continue;
         }
-        if (const auto* tilemap = enabledComponent<TilemapComponent>(entity)) {
+        if (const auto* tilemap = entity.enabledComponent<TilemapComponent>()) {
             buildTilemap(entity, *tilemap, world);
         }
         const Vector2 display = displayPosition(scene, frame, index);
         if (!frame.uiRects.contains(entity.id)) {
-            if (const auto* sprite = enabledComponent<SpriteRendererComponent>(entity)) {
+            if (const auto* sprite = entity.enabledComponent<SpriteRendererComponent>()) {
                 buildSprite(entity, *sprite, world, display);
             }
-            if (const auto* component = enabledComponent<TextRendererComponent>(entity)) {
+            if (const auto* component = entity.enabledComponent<TextRendererComponent>()) {
                 buildText(entity, *component, world, display);
             }
         }
-        if (enabledComponent<ParticleEmitterComponent>(entity)) {
+        if (entity.enabledComponent<ParticleEmitterComponent>()) {
             buildEmitter(entity, frame, world);
         }
-        if (const auto* light = enabledComponent<Light2DComponent>(entity)) {
+        if (const auto* light = entity.enabledComponent<Light2DComponent>()) {
             buildLight(entity, *light, world, display);
         }
     }

@@ -27,21 +27,21 @@ float sign(double value) {
 
 KindMask expectedKinds(const EntityData& entity, bool uiEntity) {
     KindMask mask = 0;
-    if (enabledComponent<TilemapComponent>(entity)) {
+    if (entity.enabledComponent<TilemapComponent>()) {
         mask |= kindBit(WorldRenderKind::Tilemap);
     }
     if (!uiEntity) {
-        if (enabledComponent<SpriteRendererComponent>(entity)) {
+        if (entity.enabledComponent<SpriteRendererComponent>()) {
             mask |= kindBit(WorldRenderKind::Sprite);
         }
-        if (enabledComponent<TextRendererComponent>(entity)) {
+        if (entity.enabledComponent<TextRendererComponent>()) {
             mask |= kindBit(WorldRenderKind::Text);
         }
     }
-    if (enabledComponent<ParticleEmitterComponent>(entity)) {
+    if (entity.enabledComponent<ParticleEmitterComponent>()) {
         mask |= kindBit(WorldRenderKind::Particle);
     }
-    if (enabledComponent<Light2DComponent>(entity)) {
+    if (entity.enabledComponent<Light2DComponent>()) {
         mask |= kindBit(WorldRenderKind::Light);
     }
     return mask;
@@ -53,7 +53,7 @@ bool SceneRenderer::Impl::sameObjectSet(const SceneData& scene, const UIRects& r
     std::size_t withObjects = 0;
     for (std::size_t i = 0; i < scene.entities.size(); ++i) {
         const EntityData& entity = *scene.entities[i];
-        if (!entity.enabled || !enabledComponent<TransformComponent>(entity)) {
+        if (!entity.enabled || !entity.enabledComponent<TransformComponent>()) {
             continue;
         }
         const KindMask mask = expectedKinds(entity, rects.contains(entity.id));
@@ -80,7 +80,7 @@ Vector2 SceneRenderer::Impl::displayPosition(const SceneData& scene, const Scene
     bool underCamera = false;
     const EntityData* current = scene.entities[index].get();
     for (std::size_t steps = 0; current && steps <= limit; ++steps) {
-        if (!parallaxOwner && enabledComponent<ParallaxLayerComponent>(*current)) {
+        if (!parallaxOwner && current->enabledComponent<ParallaxLayerComponent>()) {
             parallaxOwner = current;
         }
         if (!current->parentId) {
@@ -102,7 +102,7 @@ Vector2 SceneRenderer::Impl::displayPosition(const SceneData& scene, const Scene
                                          {screenSize.x, screenSize.y}, primary.camera->zoom);
     }
     if (parallaxOwner) {
-        const Vector2 factor = enabledComponent<ParallaxLayerComponent>(*parallaxOwner)->scrollFactor;
+        const Vector2 factor = parallaxOwner->enabledComponent<ParallaxLayerComponent>()->scrollFactor;
         return {world.x + rendered.x * (1.0 - factor.x), world.y + rendered.y * (1.0 - factor.y)};
     }
     return world;
@@ -273,7 +273,7 @@ bool SceneRenderer::Impl::patchRuntime(const SceneData& scene, double dt, bool v
         const WorldTransform& world = frame.world[*index];
         switch (object.kind) {
         case WorldRenderKind::Tilemap: {
-            const auto* tilemap = enabledComponent<TilemapComponent>(entity);
+            const auto* tilemap = entity.enabledComponent<TilemapComponent>();
             auto& drawable = *static_cast<TilemapDrawable*>(objectDrawables[i]);
             if ((validate && tilemapSignature(*tilemap) != drawable.signature) ||
                 tilemap->sortingLayer != object.sortingLayer) {
@@ -288,7 +288,7 @@ bool SceneRenderer::Impl::patchRuntime(const SceneData& scene, double dt, bool v
             break;
         }
         case WorldRenderKind::Particle: {
-            const auto* emitter = enabledComponent<ParticleEmitterComponent>(entity);
+            const auto* emitter = entity.enabledComponent<ParticleEmitterComponent>();
             const auto layer = frame.particleLayers.find(entity.id);
             const double resolved = layer == frame.particleLayers.end() ? emitter->sortingLayer : layer->second;
             if (resolved != object.sortingLayer) {
@@ -301,7 +301,7 @@ bool SceneRenderer::Impl::patchRuntime(const SceneData& scene, double dt, bool v
             break;
         }
         case WorldRenderKind::Light: {
-            const auto* light = enabledComponent<Light2DComponent>(entity);
+            const auto* light = entity.enabledComponent<Light2DComponent>();
             const std::string_view shape = light->shape == "box" ? "box" : "circle";
             if (lightFalloffBucket(light->falloff) != object.falloffBucket || shape != object.lightShape ||
                 lightSourceBucket(shape, light->source) != object.lightSourceBucket) {
@@ -316,7 +316,7 @@ bool SceneRenderer::Impl::patchRuntime(const SceneData& scene, double dt, bool v
             break;
         }
         case WorldRenderKind::Text: {
-            const auto* component = enabledComponent<TextRendererComponent>(entity);
+            const auto* component = entity.enabledComponent<TextRendererComponent>();
             if (component->sortingLayer != object.sortingLayer) {
                 return false;
             }
@@ -325,7 +325,7 @@ bool SceneRenderer::Impl::patchRuntime(const SceneData& scene, double dt, bool v
             break;
         }
         case WorldRenderKind::Sprite: {
-            const auto* sprite = enabledComponent<SpriteRendererComponent>(entity);
+            const auto* sprite = entity.enabledComponent<SpriteRendererComponent>();
             auto& drawable = *static_cast<SpriteDrawable*>(objectDrawables[i]);
             if (sprite->assetId != drawable.assetId) {
                 const CachedTexture* texture = sprite->assetId ? textures.find(*sprite->assetId) : nullptr;

@@ -255,16 +255,6 @@ struct SceneRenderer::Impl {
     Affine2D worldToScreen() const;
 };
 
-/// The first enabled component of type T, or null.
-template <class T> const T* enabledComponent(const EntityData& entity) {
-    for (const auto& component : entity.components) {
-        if (const T* typed = componentAs<T>(component.get()); typed && typed->enabled) {
-            return typed;
-        }
-    }
-    return nullptr;
-}
-
 /// A colour from a hex text; white when unreadable.
 Color parseTint(const std::string& text);
 

@@ -19,17 +19,8 @@ namespace zantu::gfx {
 
 namespace {
 
-template <class T> const T* enabledComponent(const EntityData& entity) {
-    for (const auto& component : entity.components) {
-        if (const T* typed = componentAs<T>(component.get()); typed && typed->enabled) {
-            return typed;
-        }
-    }
-    return nullptr;
-}
-
 bool hasEnabledTransform(const EntityData& entity) {
-    return enabledComponent<TransformComponent>(entity) != nullptr;
+    return entity.enabledComponent<TransformComponent>() != nullptr;
 }
 
 /// The largest layer among an entity's enabled drawing components, when it has one.
@@ -40,10 +31,10 @@ std::optional<double> enabledDrawingLayer(const EntityData& entity) {
             layer = layer ? std::max(*layer, component->sortingLayer) : component->sortingLayer;
         }
     };
-    take(enabledComponent<SpriteRendererComponent>(entity));
-    take(enabledComponent<TextRendererComponent>(entity));
-    take(enabledComponent<TilemapComponent>(entity));
-    take(enabledComponent<ParticleEmitterComponent>(entity));
+    take(entity.enabledComponent<SpriteRendererComponent>());
+    take(entity.enabledComponent<TextRendererComponent>());
+    take(entity.enabledComponent<TilemapComponent>());
+    take(entity.enabledComponent<ParticleEmitterComponent>());
     return layer;
 }
 
@@ -79,21 +70,21 @@ std::unordered_set<std::string> sceneRenderObjectKeys(const SceneData& scene,
         if (!entity->enabled || !hasEnabledTransform(*entity)) {
             continue;
         }
-        if (enabledComponent<TilemapComponent>(*entity)) {
+        if (entity->enabledComponent<TilemapComponent>()) {
             keys.insert(sceneRenderObjectKey(entity->id, WorldRenderKind::Tilemap));
         }
         if (!uiEntityIds.contains(entity->id)) {
-            if (enabledComponent<SpriteRendererComponent>(*entity)) {
+            if (entity->enabledComponent<SpriteRendererComponent>()) {
                 keys.insert(sceneRenderObjectKey(entity->id, WorldRenderKind::Sprite));
             }
-            if (enabledComponent<TextRendererComponent>(*entity)) {
+            if (entity->enabledComponent<TextRendererComponent>()) {
                 keys.insert(sceneRenderObjectKey(entity->id, WorldRenderKind::Text));
             }
         }
-        if (enabledComponent<ParticleEmitterComponent>(*entity)) {
+        if (entity->enabledComponent<ParticleEmitterComponent>()) {
             keys.insert(sceneRenderObjectKey(entity->id, WorldRenderKind::Particle));
         }
-        if (enabledComponent<Light2DComponent>(*entity)) {
+        if (entity->enabledComponent<Light2DComponent>()) {
             keys.insert(sceneRenderObjectKey(entity->id, WorldRenderKind::Light));
         }
     }
@@ -103,7 +94,7 @@ std::unordered_set<std::string> sceneRenderObjectKeys(const SceneData& scene,
 std::unordered_map<std::string, double> resolveParticleSortingLayers(const SceneData& scene) {
     std::unordered_map<std::string, double> layers;
     for (const auto& entity : scene.entities) {
-        const auto* emitter = enabledComponent<ParticleEmitterComponent>(*entity);
+        const auto* emitter = entity->enabledComponent<ParticleEmitterComponent>();
         if (!emitter) {
             continue;
         }

@@ -12,15 +12,6 @@ namespace zantu::gfx {
 
 namespace {
 
-template <class T> const T* enabledComponent(const EntityData& entity) {
-    for (const auto& component : entity.components) {
-        if (const T* typed = componentAs<T>(component.get()); typed && typed->enabled) {
-            return typed;
-        }
-    }
-    return nullptr;
-}
-
 class Layout {
 public:
     Layout(const SceneData& scene, Vector2 viewport) : m_scene(scene), m_viewport(viewport) {
@@ -54,9 +45,9 @@ private:
         m_state[index] = State::Visiting;
         const EntityData& entity = *m_scene.entities[index];
         std::optional<UIRect> rect;
-        if (enabledComponent<UICanvasComponent>(entity)) {
+        if (entity.enabledComponent<UICanvasComponent>()) {
             rect = UIRect{0, 0, m_viewport.x, m_viewport.y};
-        } else if (const auto* anchor = enabledComponent<AnchorComponent>(entity); anchor && entity.parentId) {
+        } else if (const auto* anchor = entity.enabledComponent<AnchorComponent>(); anchor && entity.parentId) {
             if (const auto parent = m_scene.indexOf(*entity.parentId)) {
                 if (const auto parentRect = resolve(*parent)) {
                     rect = m_rects[index] ? m_rects[index] : anchored(*parentRect, *anchor);
@@ -90,7 +81,7 @@ private:
 
     /// A panel fixes its anchored children's rectangles, overriding their own anchors.
     void layOutChildren(const EntityData& entity, const UIRect& rect) {
-        const auto* panel = enabledComponent<UIPanelComponent>(entity);
+        const auto* panel = entity.enabledComponent<UIPanelComponent>();
         if (!panel || panel->layout == "none") {
             return;
         }
@@ -108,7 +99,7 @@ private:
         double cursor = horizontal ? inner.x : inner.y;
         for (const std::size_t child : children) {
             const EntityData& childEntity = *m_scene.entities[child];
-            const auto* anchor = enabledComponent<AnchorComponent>(childEntity);
+            const auto* anchor = childEntity.enabledComponent<AnchorComponent>();
             if (!anchor || !childEntity.parentId || *childEntity.parentId != entity.id ||
                 m_state[child] == State::Done) {
                 continue;

@@ -46,6 +46,16 @@ struct EntityData : RecordBase {
         }
         return nullptr;
     }
+    /// The first enabled component of type T, or null.
+    template <class T>
+    const T* enabledComponent() const {
+        for (const auto& c : components) {
+            if (const T* typed = componentAs<T>(c.get()); typed && typed->enabled) {
+                return typed;
+            }
+        }
+        return nullptr;
+    }
     /// The entity's Transform, or null when a malformed document has none.
     const TransformComponent* transform() const;
     /// Whether the entity carries a component with this type name.

@@ -56,4 +56,15 @@ std::string trimText(std::string_view text) {
     return seenContent ? std::string(text.substr(begin, end - begin)) : std::string();
 }
 
+std::string joinText(std::span<const std::string> parts, std::string_view separator) {
+    std::string joined;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (i > 0) {
+            joined.append(separator);
+        }
+        joined.append(parts[i]);
+    }
+    return joined;
+}
+
 } // namespace zantu

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -15,5 +16,8 @@ bool isWhiteSpace(char32_t c);
 
 /// The text with white space removed from both ends.
 std::string trimText(std::string_view text);
+
+/// The parts in order with the separator between each two.
+std::string joinText(std::span<const std::string> parts, std::string_view separator);
 
 } // namespace zantu

@@ -2,31 +2,18 @@
 #include "cli/PlayCommand.h"
 
 #include "../testSupport.h"
+#include "cliTestSupport.h"
 
 #include "shared/utils/file.h"
 #include "shared/utils/json.h"
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 
 namespace zantu::cli {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Output {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-Output call(int (*command)(std::span<const std::string>, std::ostream&, std::ostream&), std::vector<std::string> args) {
-    std::ostringstream out;
-    std::ostringstream err;
-    const int status = command(args, out, err);
-    return {status, out.str(), err.str()};
-}
 
 class ProjectCommands : public ::testing::Test {
 protected:
@@ -112,10 +99,9 @@ TEST_F(ProjectCommands, HeadlessPlayOfTheStarterLandsThePlayerOnTheGroundTheSame
     std::vector<std::string> dumps;
     for (const char* name : {"first.json", "second.json"}) {
         const std::string dump = (folder / name).string();
-        std::ostringstream out;
-        std::ostringstream err;
-        ASSERT_EQ(runPlayCommand({"--headless", path, "--frames", "120", "--dump", dump}, out, err), 0) << err.str();
-        EXPECT_EQ(out.str().rfind("info Scene Main Scene loaded\n", 0), 0u) << out.str();
+        const Output played = call(runPlayCommand, {"--headless", path, "--frames", "120", "--dump", dump});
+        ASSERT_EQ(played.status, 0) << played.err;
+        EXPECT_EQ(played.out.rfind("info Scene Main Scene loaded\n", 0), 0u) << played.out;
         dumps.push_back(readFile(dump));
     }
     EXPECT_EQ(dumps[0], dumps[1]) << "the same project plays the same way";

@@ -1,5 +1,6 @@
 #include "cli/RenderCommand.h"
 #include "cli/ProjectCommands.h"
+#include "cliTestSupport.h"
 
 #include "renderer/image/Image.h"
 #include "shared/utils/file.h"
@@ -8,24 +9,14 @@
 
 #include <filesystem>
 #include <random>
-#include <sstream>
 
 namespace zantu::cli {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Output {
-    int status;
-    std::string out;
-    std::string err;
-};
-
 Output render(const std::vector<std::string>& args) {
-    std::ostringstream out;
-    std::ostringstream err;
-    const int status = runRenderCommand(args, out, err);
-    return {status, out.str(), err.str()};
+    return call(runRenderCommand, args);
 }
 
 /// A folder of its own under the system's temporary folder, removed afterwards.
@@ -40,10 +31,8 @@ protected:
     /// A new project from a template; returns the project file's path.
     std::string newProject(const std::string& templateId) {
         const std::string path = (folder / templateId / "game.zantu").string();
-        std::ostringstream out;
-        std::ostringstream err;
-        const std::vector<std::string> args{templateId, path};
-        EXPECT_EQ(runNew(args, out, err), 0) << err.str();
+        const Output made = call(runNew, {templateId, path});
+        EXPECT_EQ(made.status, 0) << made.err;
         return path;
     }
 

@@ -3,6 +3,7 @@
 #include "cli/ProjectCommands.h"
 
 #include "../testSupport.h"
+#include "cliTestSupport.h"
 
 #include "engine/project/createProject.h"
 #include "shared/utils/file.h"
@@ -11,26 +12,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <sstream>
 
 namespace zantu::cli {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Output {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-Output call(int (*command)(const std::vector<std::string>&, std::ostream&, std::ostream&),
-            std::vector<std::string> args) {
-    std::ostringstream out;
-    std::ostringstream err;
-    const int status = command(args, out, err);
-    return {status, out.str(), err.str()};
-}
 
 Json scriptAsset(const std::string& id, const std::string& name, const std::optional<std::string>& source,
                  const std::optional<std::string>& compiled = std::nullopt) {
@@ -125,8 +111,7 @@ TEST_F(ScriptCommands, CompileRefusesBadCommandLinesAndMissingFiles) {
 
 TEST_F(ScriptCommands, PlayRefusesAMalformedInputFileNamingTheEntry) {
     const std::string project = (folder / "game.zantu").string();
-    std::ostringstream ignored;
-    ASSERT_EQ(runNew(std::vector<std::string>{"platformer", project}, ignored, ignored), 0);
+    ASSERT_EQ(call(runNew, {"platformer", project}).status, 0);
     const std::string events =
         write("events.json", R"([{"frame": 1, "type": "keydown", "code": "Space"}, {"frame": 2, "type": "press"}])");
     const Output result = call(runPlayCommand, {"--headless", project, "--input", events});
@@ -226,8 +211,7 @@ export default class Broken extends Script {
 
 TEST_F(ScriptCommands, ScriptedInputDrivesTheStarterPlayerRightAndOffTheGround) {
     const std::string project = (folder / "game.zantu").string();
-    std::ostringstream ignored;
-    ASSERT_EQ(runNew(std::vector<std::string>{"platformer", project}, ignored, ignored), 0);
+    ASSERT_EQ(call(runNew, {"platformer", project}).status, 0);
     // Let the player land first, then hold ArrowRight for a second and jump half-way through.
     const std::string events = write("events.json", R"([
         {"frame": 60, "type": "keydown", "code": "ArrowRight"},

@@ -6,6 +6,7 @@
 #include "engine/live/LiveScene.h"
 #include "shared/types/components/script.h"
 #include "shared/utils/json.h"
+#include "shared/utils/text.h"
 
 #include <algorithm>
 #include <array>
@@ -20,30 +21,6 @@ namespace {
 constexpr const char* kPreludeUrl = "zantu://engine/prelude.js";
 /// The transform buffer's header cell where the prelude keeps the number of pending timers.
 constexpr std::size_t kTimerCountCell = 1;
-
-std::string joinLines(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const std::string& line : lines) {
-        if (!text.empty()) {
-            text += '\n';
-        }
-        text += line;
-    }
-    return text;
-}
-
-/// String equality without a library call: asset ids are short, and this runs for every script each phase.
-bool sameText(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = a.size(); i-- > 0;) {
-        if (a[i] != b[i]) {
-            return false;
-        }
-    }
-    return true;
-}
 
 } // namespace
 
@@ -244,7 +221,7 @@ std::optional<ScriptSystem::Record> ScriptSystem::createRecord(const EntityData&
     }
     if (asset != nullptr && !asset->compiledSource) {
         const std::string message = asset->diagnostics && !asset->diagnostics->empty()
-                                        ? joinLines(*asset->diagnostics)
+                                        ? joinText(*asset->diagnostics, "\n")
                                         : asset->name + " has not compiled";
         log(RuntimeLogLevel::Error, message, locationOf(asset, "", std::nullopt));
         return std::nullopt;
@@ -313,17 +290,18 @@ bool ScriptSystem::inStep(const EntityData& entity, const Entry* entry) const {
             return false;
         }
         const Record& record = entry->records[matched++];
-        if (record.active != (entity.enabled && script->enabled) ||
-            (record.component != script && record.componentId != script->id)) {
-            return false;
-        }
-        const bool sameAsset =
-            script->scriptAssetId ? record.scriptAssetId == *script->scriptAssetId : record.scriptAssetId.empty();
-        if (!sameAsset) {
+        if ((record.component != script && record.componentId != script->id) ||
+            !recordMatches(record, entity, *script)) {
             return false;
         }
     }
     return entry == nullptr || matched == entry->records.size();
+}
+
+bool ScriptSystem::recordMatches(const Record& record, const EntityData& entity, const ScriptComponent& script) {
+    const bool sameAsset =
+        script.scriptAssetId ? record.scriptAssetId == *script.scriptAssetId : record.scriptAssetId.empty();
+    return sameAsset && record.active == (entity.enabled && script.enabled);
 }
 
 bool ScriptSystem::entriesInStep() const {
@@ -335,10 +313,7 @@ bool ScriptSystem::entriesInStep() const {
             return false;
         }
         for (const Record& record : entry.records) {
-            const auto& script = static_cast<const ScriptComponent&>(*record.component);
-            const bool sameAsset = script.scriptAssetId ? sameText(record.scriptAssetId, *script.scriptAssetId)
-                                                        : record.scriptAssetId.empty();
-            if (record.active != (entity->enabled && script.enabled) || !sameAsset) {
+            if (!recordMatches(record, *entity, static_cast<const ScriptComponent&>(*record.component))) {
                 return false;
             }
         }
@@ -547,6 +522,12 @@ void ScriptSystem::reindexEntries() {
 }
 
 void ScriptSystem::runPhase(const char* method, double seconds) {
+    if (m_destroyed) {
+        return;
+    }
+    invalidateSlots();
+    synchronise();
+    newEpoch();
     const js::JsValue name = m_context.string(method);
     const js::JsValue delta = m_context.number(seconds);
     double from = 0;
@@ -567,22 +548,10 @@ void ScriptSystem::runPhase(const char* method, double seconds) {
 }
 
 void ScriptSystem::update(double seconds) {
-    if (m_destroyed) {
-        return;
-    }
-    invalidateSlots();
-    synchronise();
-    newEpoch();
     runPhase("update", seconds);
 }
 
 void ScriptSystem::fixedUpdate(double seconds) {
-    if (m_destroyed) {
-        return;
-    }
-    invalidateSlots();
-    synchronise();
-    newEpoch();
     runPhase("fixedUpdate", seconds);
 }
 

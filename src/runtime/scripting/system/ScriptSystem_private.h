@@ -69,11 +69,11 @@ private:
         /// The scene's structure and composition versions when `entity` and `transform` were found.
         std::uint64_t version = ~std::uint64_t{0};
         std::uint64_t composition = ~std::uint64_t{0};
-        /// The entity's Rigidbody2D and colliders as found at these scene versions (see hasLiveCollider).
+        /// The entity's Rigidbody2D and colliders (see hasLiveCollider); known until `resolve` finds the
+        /// entity again.
         const Component* rigidbody = nullptr;
         std::vector<const Component*> colliders;
-        std::uint64_t physicsVersion = ~std::uint64_t{0};
-        std::uint64_t physicsComposition = ~std::uint64_t{0};
+        bool physicsKnown = false;
     };
 
     // scriptSystem.cpp
@@ -89,9 +89,12 @@ private:
     /// Whether an entity's Script components match its records (ids, assets and active states) so that
     /// synchronising it would change nothing; the common case, checked without allocating.
     bool inStep(const EntityData& entity, const Entry* entry) const;
+    /// Whether a record still matches its component: the same script asset and active state.
+    static bool recordMatches(const Record& record, const EntityData& entity, const ScriptComponent& script);
     std::optional<Record> createRecord(const EntityData& entity, const ScriptComponent& component);
     void destroyRecord(const Record& record);
     void publishOrder();
+    /// A frame phase: synchronises, refreshes the slots and calls `method` on every active record.
     void runPhase(const char* method, double seconds);
     void dispatchCollision(const char* method, const CollisionEvent& event);
     /// Runs one entry into JavaScript; a stop by the time limit is reported against the running hook.
@@ -129,6 +132,8 @@ private:
     void flushDirtySlots();
     /// Writes back every slot with changes and empties the dirty list.
     void flushAllSlots();
+    /// flushSlot, for a slot whose entity may have lost its Transform.
+    void writeBack(int slot);
     void growBuffer();
     /// Finds the slot's entity and Transform again when the cached ones may be stale; false when gone.
     bool resolve(Slot& slot);

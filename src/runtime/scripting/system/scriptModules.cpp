@@ -1,5 +1,7 @@
 #include "runtime/scripting/system/scriptModules.h"
 
+#include "shared/utils/text.h"
+
 #include <cctype>
 #include <stdexcept>
 
@@ -65,14 +67,7 @@ std::string normalizeScriptPath(std::string_view path) {
         }
     }
     finish();
-    std::string result;
-    for (const std::string& part : segments) {
-        if (!result.empty()) {
-            result += '/';
-        }
-        result += part;
-    }
-    return result;
+    return joinText(segments, "/");
 }
 
 std::string resolveScriptImport(const std::vector<AssetPtr>& assets, std::string_view fromName,

@@ -70,6 +70,7 @@ bool ScriptSystem::resolve(Slot& slot) {
     }
     slot.entity.reset();
     slot.transform = nullptr;
+    slot.physicsKnown = false;
     slot.version = scene.structureVersion();
     slot.composition = scene.compositionVersion();
     const auto index = scene.data().indexOf(slot.entityId);
@@ -157,9 +158,9 @@ bool ScriptSystem::hasLiveCollider(Slot& slot) const {
     if (!entity.children.empty()) {
         return subtreeHasLiveCollider(scene, entity.id);
     }
-    // The physics components of the entity stay where they are while the scene's versions hold; only their
-    // enabled flags need reading each time.
-    if (slot.physicsVersion != scene.structureVersion() || slot.physicsComposition != scene.compositionVersion()) {
+    // The physics components of the entity stay where they are until `resolve` finds the entity again; only
+    // their enabled flags need reading each time.
+    if (!slot.physicsKnown) {
         static const PhysicsTypes types;
         slot.rigidbody = nullptr;
         slot.colliders.clear();
@@ -171,8 +172,7 @@ bool ScriptSystem::hasLiveCollider(Slot& slot) const {
                 slot.colliders.push_back(component.get());
             }
         }
-        slot.physicsVersion = scene.structureVersion();
-        slot.physicsComposition = scene.compositionVersion();
+        slot.physicsKnown = true;
     }
     if (!entity.enabled || (slot.rigidbody != nullptr && !slot.rigidbody->enabled)) {
         return false;
@@ -233,11 +233,7 @@ void ScriptSystem::flushDirtySlots() {
     for (std::size_t i = 1; i <= count; ++i) {
         const double slot = m_dirty[i];
         if (slot >= 1 && slot <= static_cast<double>(m_slots.size())) {
-            try {
-                flushSlot(static_cast<int>(slot));
-            } catch (const std::exception&) {
-                // An entity that lost its Transform keeps nothing to write back to.
-            }
+            writeBack(static_cast<int>(slot));
         }
     }
 }
@@ -245,11 +241,15 @@ void ScriptSystem::flushDirtySlots() {
 void ScriptSystem::flushAllSlots() {
     m_dirty[0] = 0;
     for (std::size_t slot = 1; slot <= m_slots.size(); ++slot) {
-        try {
-            flushSlot(static_cast<int>(slot));
-        } catch (const std::exception&) {
-            // An entity that lost its Transform keeps nothing to write back to.
-        }
+        writeBack(static_cast<int>(slot));
+    }
+}
+
+void ScriptSystem::writeBack(int slot) {
+    try {
+        flushSlot(slot);
+    } catch (const std::exception&) {
+        // An entity that lost its Transform keeps nothing to write back to.
     }
 }
 

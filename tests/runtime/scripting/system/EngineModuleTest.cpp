@@ -7,9 +7,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 namespace zantu::runtime::testing {
 namespace {
 
@@ -17,13 +14,6 @@ using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
-
-std::string fixtureText(const std::string& name) {
-    std::ifstream file(std::string(ZANTU_SCRIPT_FIXTURES) + "/" + name);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
 
 // The fixture was type-checked against the declarations when it was compiled; here every member it touches
 // must exist and behave at run time.

@@ -3,26 +3,16 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 namespace zantu::runtime::testing {
 namespace {
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
-std::string fixture(const std::string& name) {
-    std::ifstream file(std::string(ZANTU_SCRIPT_FIXTURES) + "/" + name);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
 /// The compiled Thrower fixture with its source map, as the compiler stores it on the asset.
 AssetPtr throwerAsset() {
-    return scriptAsset("asset_thrower", "scripts/Thrower.ts", fixture("Thrower.js"), {{"speed", "number"}},
-                       Json::parse(fixture("Thrower.js.map")));
+    return scriptAsset("asset_thrower", "scripts/Thrower.ts", fixtureText("Thrower.js"), {{"speed", "number"}},
+                       Json::parse(fixtureText("Thrower.js.map")));
 }
 
 TEST(ScriptErrors, ReportsNameTheEntityHookAndTypeScriptPosition) {

@@ -10,12 +10,22 @@
 #include "shared/types/components/script.h"
 #include "shared/utils/json.h"
 
+#include <fstream>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 namespace zantu::runtime::testing {
+
+/// The text of a file of the compiled script fixtures (tests/runtime/scripting/data).
+inline std::string fixtureText(const std::string& name) {
+    std::ifstream file(std::string(ZANTU_SCRIPT_FIXTURES) + "/" + name);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
 
 /// A compiled script asset. `properties` are (name, kind) pairs of its inspector fields.
 inline AssetPtr scriptAsset(std::string id, std::string name, std::optional<std::string> compiled,
