@@ -1,5 +1,7 @@
 #include "shared/utils/json.h"
 
+#include "shared/utils/jsonDepth.h"
+
 #include <stdexcept>
 
 namespace zantu {
@@ -15,6 +17,8 @@ std::string writeCompactJson(const Json& value) {
 }
 
 Json parseJson(std::string_view text) {
+    // Refused before parsing: later walks of the value (reading records, cloning, writing) recurse.
+    if (jsonTextExceedsDepth(text)) throw std::runtime_error(std::string(kJsonTooDeepMessage));
     try {
         return Json::parse(text.begin(), text.end());
     } catch (const Json::parse_error& error) {

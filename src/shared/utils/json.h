@@ -17,7 +17,8 @@ std::string writeJson(const Json& value);
 /// Writes a value on one line with no spaces (local storage, messages to peers).
 std::string writeCompactJson(const Json& value);
 
-/// Parses JSON text. Throws std::runtime_error carrying the parser's message on malformed input.
+/// Parses JSON text. Throws std::runtime_error carrying the parser's message on malformed input, and refuses text
+/// nested deeper than kMaxJsonDepth (see jsonDepth.h) before parsing it.
 Json parseJson(std::string_view text);
 
 } // namespace zantu
