@@ -244,18 +244,18 @@ void drawTilemapGuide(OverlayBuilder& out, const TilemapComponent& tilemap, cons
     }
 }
 
-void drawEditorGuides(OverlayBuilder& out, const EditorOverlayView& view, const EditorOverlayState& state,
-                      const std::vector<WorldTransform>& worlds) {
+void drawEditorGuides(OverlayBuilder& out, const EditorOverlayView& view, const EditorOverlayState& state) {
     const SceneData& scene = *view.scene;
     const double t = out.t();
+    // World transforms are resolved only for the entities that show something (each walks its parents), so
+    // a drag step on a large scene does not pay for every entity.
     for (std::size_t i = 0; i < scene.entities.size(); ++i) {
         const EntityData& entity = *scene.entities[i];
-        if (!entity.component<TransformComponent>())
-            continue;
-        if (const auto* camera = entity.enabledComponent<Camera2DComponent>()) {
+        const auto* camera = entity.enabledComponent<Camera2DComponent>();
+        if (camera && entity.component<TransformComponent>()) {
             const double zoom = std::max(0.01, camera->zoom);
             const double hw = camera->viewport.x / zoom / 2, hh = camera->viewport.y / zoom / 2;
-            const Vector2 p = worlds[i].position;
+            const Vector2 p = resolveWorldTransform(entity, scene).position;
             out.strokeRect(p.x - hw, p.y - hh, p.x + hw, p.y + hh, overlayColors::kTrigger, t, 0.65f);
         }
     }
@@ -266,7 +266,7 @@ void drawEditorGuides(OverlayBuilder& out, const EditorOverlayView& view, const 
         const EntityData& entity = *scene.entities[*index];
         if (!entity.component<TransformComponent>())
             continue;
-        const WorldTransform& world = worlds[*index];
+        const WorldTransform world = resolveWorldTransform(entity, scene);
         drawColliderGuides(out, entity, world, state);
         if (const auto* emitter = entity.enabledComponent<ParticleEmitterComponent>()) {
             drawParticleGuide(out, *emitter, world.position);
@@ -353,7 +353,7 @@ std::vector<OverlayShape> buildEditorOverlay(const EditorOverlayView& view, cons
         return out.take();
     const double t = out.t();
     if (view.editorGuides)
-        drawEditorGuides(out, view, state, resolveWorldTransforms(*view.scene));
+        drawEditorGuides(out, view, state);
     std::optional<Representative> only;
     for (const std::string& id : state.selection) {
         const std::optional<Representative> object = representative(view, id);

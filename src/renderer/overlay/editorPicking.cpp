@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
-#include <unordered_map>
 
 namespace zantu::gfx {
 namespace {
@@ -39,14 +38,24 @@ bool spriteVisibleAt(const RenderObject& object, double localX, double localY, c
     return spriteAlphaHit(*info.mask, u, v, info.flipX, info.flipY);
 }
 
-/// Whether the entity's world point hits this render object (its primary one).
-bool hitsObject(const RenderObject& object, Vector2 world, const SceneData& scene, const SpritePickLookup& sprites) {
+/// A world point in a render object's own frame: relative to its position, turned back by its rotation.
+Vector2 toObjectFrame(const RenderObject& object, Vector2 world) {
     const double dx = world.x - object.position.x, dy = world.y - object.position.y;
+    if (object.rotation == 0)
+        return {dx, dy};
     const double c = std::cos(-object.rotation), s = std::sin(-object.rotation);
-    const double x = dx * c - dy * s, y = dx * s + dy * c;
+    return {dx * c - dy * s, dx * s + dy * c};
+}
+
+bool insideBounds(const RenderObject& object, Vector2 world) {
+    const Vector2 p = toObjectFrame(object, world);
     const LocalBounds bounds = renderObjectLocalBounds(object);
-    if (x < bounds.left || x > bounds.right || y < bounds.top || y > bounds.bottom)
-        return false;
+    return p.x >= bounds.left && p.x <= bounds.right && p.y >= bounds.top && p.y <= bounds.bottom;
+}
+
+/// Whether a world point inside the object's bounds lands on something visible of it.
+bool hitsObject(const RenderObject& object, Vector2 world, const SceneData& scene, const SpritePickLookup& sprites) {
+    const auto [x, y] = toObjectFrame(object, world);
     if (object.kind == WorldRenderKind::Tilemap) {
         const EntityData* entity = scene.findEntity(object.entityId);
         const TilemapComponent* tilemap = entity ? entity->enabledComponent<TilemapComponent>() : nullptr;
@@ -74,25 +83,14 @@ std::optional<std::string> pickEntity(Vec2 screenPoint, std::span<const Pickable
     if (!view.scene)
         return std::nullopt;
 
-    // Each entity's primary object: its first sprite, else its first tilemap, else its first object.
-    std::unordered_map<std::string_view, std::size_t> primary;
-    primary.reserve(view.renderObjects.size());
-    for (std::size_t i = 0; i < view.renderObjects.size(); ++i) {
-        const RenderObject& object = view.renderObjects[i];
-        const auto [slot, inserted] = primary.try_emplace(object.entityId, i);
-        if (inserted)
-            continue;
-        const RenderObject& current = view.renderObjects[slot->second];
-        const auto rank = [](WorldRenderKind kind) {
-            return kind == WorldRenderKind::Sprite ? 0 : kind == WorldRenderKind::Tilemap ? 1 : 2;
-        };
-        if (rank(object.kind) < rank(current.kind))
-            slot->second = i;
-    }
+    // Walk from the last-created object down: the cheap box test first, and only for an object under the
+    // point the check that it is its entity's primary object, so a pick costs one pass over the objects.
     const Vec2 world = view.screenToWorld.apply(screenPoint);
     for (std::size_t i = view.renderObjects.size(); i-- > 0;) {
         const RenderObject& object = view.renderObjects[i];
-        if (primary[object.entityId] != i)
+        if (!insideBounds(object, {world.x, world.y}))
+            continue;
+        if (primaryRenderObject(view.renderObjects, object.entityId) != &object)
             continue;
         if (hitsObject(object, {world.x, world.y}, *view.scene, sprites))
             return object.entityId;
