@@ -3,6 +3,8 @@
 #include "renderer/gfx/Color.h"
 #include "renderer/gfx/Geometry.h"
 #include "renderer/gl/Texture.h"
+#include "renderer/overlay/editorOverlay.h"
+#include "renderer/overlay/editorPicking.h"
 #include "renderer/scene/renderObjects.h"
 #include "renderer/scene/resolveUIRects.h"
 #include "shared/types/assets.h"
@@ -162,6 +164,26 @@ public:
 
     bool editorGuides() const;
     const SceneRendererStats& stats() const;
+
+    /// The selection and transform tool of the last editor render or patch.
+    const std::vector<std::string>& selection() const;
+    const std::string& transformTool() const;
+
+    /// The collider whose edit handles the collider tool shows (all colliders' when none); redraws the
+    /// overlay.
+    void setActiveCollider(std::optional<std::string> colliderId);
+    const std::optional<std::string>& activeCollider() const;
+
+    /// The editor overlay as it is drawn now, in world units: guides, selection boxes and the gizmo. Made
+    /// again after every render and patch and when the zoom or the active collider changes.
+    const std::vector<OverlayShape>& editorOverlay() const;
+
+    /// The entity under a screen point: the topmost of `ui` holding it, else the last-drawn world object
+    /// there, passing through transparent sprite pixels and tilemap gaps. Null for none.
+    std::optional<std::string> pick(Vec2 screenPoint, std::span<const PickableUI> ui = {}) const;
+
+    /// The gizmo handle of the active tool under a screen point, or null.
+    std::optional<std::string> pickGizmo(Vec2 screenPoint) const;
 
     /// Re-seeds particle spawning.
     void reseedParticles(std::uint64_t seed);

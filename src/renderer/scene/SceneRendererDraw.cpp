@@ -160,10 +160,12 @@ void SceneRenderer::Impl::drawFrame(const FrameTarget& target, std::optional<Col
             drawSprite(c, light->sprite, world);
         }
     }
-    for (const SceneLayerSlot slot : {SceneLayerSlot::UI, SceneLayerSlot::Overlay}) {
-        if (const auto& layer = extraLayers[static_cast<std::size_t>(slot)]) {
-            layer->draw(c, context);
-        }
+    if (const auto& ui = extraLayers[static_cast<std::size_t>(SceneLayerSlot::UI)]) {
+        ui->draw(c, context);
+    }
+    drawEditorOverlay(c, world);
+    if (const auto& overlayLayer = extraLayers[static_cast<std::size_t>(SceneLayerSlot::Overlay)]) {
+        overlayLayer->draw(c, context);
     }
     c.end();
     stats.drawCalls = c.stats().drawCalls;

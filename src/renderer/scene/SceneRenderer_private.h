@@ -193,6 +193,21 @@ struct SceneRenderer::Impl {
     std::unordered_map<std::string, std::shared_ptr<Texture>> lightTextures;
     std::array<std::shared_ptr<SceneLayer>, 3> extraLayers;
 
+    // The editor overlay, made again when the tree, the zoom or the active collider changed.
+    std::optional<std::string> activeCollider;
+    std::uint64_t activeColliderVersion = 0;
+    struct OverlayCache {
+        int fullRenders = -1;
+        int patches = -1;
+        float zoom = 0.0f;
+        std::uint64_t activeColliderVersion = 0;
+        std::vector<OverlayShape> shapes;
+    };
+    mutable OverlayCache overlay;
+    EditorOverlayView overlayView() const;
+    const std::vector<OverlayShape>& editorOverlay() const;
+    void drawEditorOverlay(Canvas& canvas, const Affine2D& worldToScreen) const;
+
     // Ambient light.
     bool ambientOn = false;
     ColorMatrixFilter ambientFilter;

@@ -24,6 +24,9 @@ struct TextureCache::Entry {
     bool hasRect = false;
     std::string filterMode;
     std::shared_ptr<const AlphaMask> mask;
+    /// The picking mask of this entry, made on first use.
+    mutable std::shared_ptr<const SpriteAlphaMask> pickMask;
+    bool rotated = false;
 };
 
 namespace {
@@ -181,6 +184,7 @@ TextureCache::Entry* TextureCache::loadSpriteFrame(const AssetData& asset, const
         entry->texture.region = region;
         entry->texture.nearest = image->texture.nearest;
         entry->mask = image->mask;
+        entry->rotated = rotated;
         if (entry->mask && !rotated) {
             entry->texture.opaqueFraction =
                 opaqueFraction(*entry->mask, static_cast<int>(frame.rect.x), static_cast<int>(frame.rect.y),
@@ -190,6 +194,30 @@ TextureCache::Entry* TextureCache::loadSpriteFrame(const AssetData& asset, const
     // The entry may have been moved by loading the source; look the slot up again.
     m_entries[asset.id] = std::move(entry);
     return m_entries[asset.id].get();
+}
+
+std::shared_ptr<const SpriteAlphaMask> TextureCache::alphaMask(std::string_view assetId) const {
+    const auto found = m_entries.find(std::string(assetId));
+    if (found == m_entries.end()) return nullptr;
+    const Entry& entry = *found->second;
+    if (entry.pickMask || !entry.mask || entry.rotated || entry.texture.placeholder) return entry.pickMask;
+    const AlphaMask& source = *entry.mask;
+    int x0 = 0, y0 = 0, width = source.width, height = source.height;
+    if (entry.hasRect) {
+        x0 = std::clamp(static_cast<int>(entry.rect.x), 0, source.width);
+        y0 = std::clamp(static_cast<int>(entry.rect.y), 0, source.height);
+        width = std::clamp(static_cast<int>(entry.rect.width), 0, source.width - x0);
+        height = std::clamp(static_cast<int>(entry.rect.height), 0, source.height - y0);
+    }
+    if (width <= 0 || height <= 0) return nullptr;
+    // Picking wants RGBA-shaped input; only the alpha byte of each pixel is read.
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width) * height * 4, 0);
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* row = source.alpha.data() + static_cast<std::size_t>(y0 + y) * source.width + x0;
+        for (int x = 0; x < width; ++x) rgba[(static_cast<std::size_t>(y) * width + x) * 4 + 3] = row[x];
+    }
+    entry.pickMask = std::make_shared<SpriteAlphaMask>(createSpriteAlphaMask(rgba, width, height));
+    return entry.pickMask;
 }
 
 std::vector<std::shared_ptr<Texture>> TextureCache::textures() const {

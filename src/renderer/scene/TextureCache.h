@@ -3,6 +3,7 @@
 #include "renderer/gfx/Geometry.h"
 #include "renderer/gl/GraphicsDevice.h"
 #include "renderer/gl/Texture.h"
+#include "renderer/overlay/spriteAlphaMask.h"
 #include "shared/types/assets.h"
 
 #include <functional>
@@ -47,6 +48,11 @@ public:
     /// whose source image is missing, or a picture that cannot be decoded, gives a white placeholder.
     /// Assets of other kinds give null.
     const CachedTexture* load(const AssetData& asset, const AssetLookup& assets);
+
+    /// The alpha of an asset's picture as it is drawn (a sprite frame's own rectangle of its source image),
+    /// read from the decoded picture, never from the GPU. Null when the asset is not cached, its pixels could
+    /// not be read, or the frame is stored rotated. Made once per cached picture.
+    std::shared_ptr<const SpriteAlphaMask> alphaMask(std::string_view assetId) const;
 
     /// Every GPU texture held (to upload them ahead of use).
     std::vector<std::shared_ptr<Texture>> textures() const;
