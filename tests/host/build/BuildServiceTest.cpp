@@ -1,5 +1,7 @@
 #include "lib/build/BuildService.h"
 
+#include "lib/app/Host.h"
+
 #include "lib/build/linuxBundle.h"
 #include "lib/commands/HostCommands.h"
 #include "lib/portable/portableGame.h"
@@ -329,6 +331,24 @@ TEST(ScriptRuntimeSearch, TakesTheFirstCandidateInOrder) {
         };
         EXPECT_EQ(findScriptRuntime(lookup), c.expected);
     }
+}
+
+} // namespace
+} // namespace zantu::host
+
+namespace zantu::host {
+namespace {
+
+TEST(HostBuildCommand, TheHostAnswersBuildProject) {
+    test::TempFolder folder;
+    HostOptions options;
+    options.paths.localData = folder.path();
+    Host host(std::move(options));
+    const CommandResult result = host.commands().invoke(
+        "build_project", {{"request",
+                           {{"project", test::makeProject()},
+                            {"options", {{"target", "macos"}, {"outputDirectory", (folder / "out").string()}}}}}});
+    EXPECT_EQ(result.error.value_or(""), "Portable macOS builds must be created on macOS");
 }
 
 } // namespace
