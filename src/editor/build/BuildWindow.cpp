@@ -108,12 +108,7 @@ BuildWindow::BuildWindow(BuildEditorContext& editor, BuildBridge* bridge, QWidge
     refresh();
 }
 
-BuildWindow::~BuildWindow() {
-    // The worker posts its answer to this window; it must be done before the window goes.
-    if (m_worker.joinable()) {
-        m_worker.join();
-    }
-}
+BuildWindow::~BuildWindow() = default;
 
 std::string BuildWindow::hostTarget() const {
     const std::string platform = m_bridge != nullptr ? m_bridge->platform() : std::string("linux");
@@ -344,9 +339,12 @@ void BuildWindow::chooseFolder() {
     if (m_bridge == nullptr || m_building) {
         return;
     }
-    if (const auto folder = m_bridge->selectBuildDirectory(this)) {
-        setOutputDirectory(*folder);
-    }
+    QPointer<BuildWindow> window(this);
+    m_bridge->selectBuildDirectory([window](std::optional<std::string> folder) {
+        if (window && folder && !window->m_building) {
+            window->setOutputDirectory(*folder);
+        }
+    });
 }
 
 Json BuildWindow::options() const {
@@ -488,33 +486,15 @@ void BuildWindow::build() {
     m_error.clear();
     m_editor.addConsole("info", "Building " + projectName() + " for " + m_target + "…", "Builder");
     Json request{{"project", m_editor.project()}, {"options", options()}};
-    if (m_worker.joinable()) {
-        m_worker.join(); // the previous build's thread has already posted its answer
-    }
+    const int number = ++m_buildNumber;
     QPointer<BuildWindow> window(this);
-    m_worker = std::thread([window, bridge = m_bridge, request = std::move(request)] {
-        std::optional<Json> result;
-        std::string error;
-        try {
-            result = bridge->buildProject(request);
-        } catch (const std::exception& failure) {
-            error = failure.what();
-        } catch (...) {
-        }
-        if (!result && error.empty()) {
-            error = "Build failed";
-        }
-        QMetaObject::invokeMethod(
-            window.data(),
-            [window, result = std::move(result), error = std::move(error)]() mutable {
-                if (window) {
-                    window->finishBuild(std::move(result), std::move(error));
-                }
-            },
-            Qt::QueuedConnection);
-    });
     m_ticker->start();
     refresh();
+    m_bridge->buildProject(std::move(request), [window, number](std::optional<Json> result, std::string error) {
+        if (window && window->m_building && window->m_buildNumber == number) {
+            window->finishBuild(std::move(result), std::move(error));
+        }
+    });
 }
 
 void BuildWindow::finishBuild(std::optional<Json> result, std::string error) {
@@ -526,7 +506,7 @@ void BuildWindow::finishBuild(std::optional<Json> result, std::string error) {
             "info", m_target + " build completed: " + (path.is_string() ? path.get<std::string>() : path.dump()),
             "Builder");
     } else {
-        m_error = std::move(error);
+        m_error = error.empty() ? std::string("Build failed") : std::move(error);
         m_editor.addConsole("error", m_error, "Builder");
     }
     m_building = false;

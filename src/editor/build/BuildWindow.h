@@ -6,9 +6,9 @@
 #include <QElapsedTimer>
 #include <QPointer>
 
+#include <functional>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 class QAbstractButton;
@@ -26,18 +26,21 @@ class QWidget;
 namespace zantu::editor {
 
 /// The desktop host as the build window sees it. Without one (the editor started without the desktop host) the
-/// window can show its options but not build.
+/// window can show its options but not build. Answers arrive later on the UI thread, never inside the call, and
+/// the build itself runs off the UI thread.
 class BuildBridge {
 public:
+    /// A build's outcome: the BuildResult, or nothing and the host's error text.
+    using BuildReply = std::function<void(std::optional<Json> result, std::string error)>;
+
     virtual ~BuildBridge() = default;
     /// The host's operating system: "linux", "win32" or "darwin".
     virtual std::string platform() const = 0;
-    /// Asks the user for an output folder ("Choose build output directory", folders may be created); nothing
-    /// when cancelled.
-    virtual std::optional<std::string> selectBuildDirectory(QWidget* parent) = 0;
-    /// Runs one build request {project, options} and returns its BuildResult; throws the host's error text.
-    /// Called on a worker thread, never on the UI thread.
-    virtual Json buildProject(const Json& request) = 0;
+    /// Asks the user for an output folder ("Choose build output directory", folders may be created); `done` gets
+    /// nothing when cancelled.
+    virtual void selectBuildDirectory(std::function<void(std::optional<std::string> folder)> done) = 0;
+    /// Runs one build request {project, options}.
+    virtual void buildProject(Json request, BuildReply done) = 0;
 };
 
 /// What the build window reads from and tells the editor.
@@ -55,8 +58,8 @@ public:
 /// The modal build window: collects the build options for one target, lets the user pick an output folder,
 /// sends one build request through the bridge and shows progress, the result or the error.
 ///
-/// The build runs on a worker thread; the window stays responsive, counts the elapsed seconds, and cannot be
-/// closed until the build has finished. Options hidden for a target keep their values and are still sent.
+/// The build runs in the host off the UI thread; the window stays responsive, counts the elapsed seconds, and
+/// cannot be closed until the build has finished. Options hidden for a target keep their values and are still sent.
 class BuildWindow : public QDialog {
     Q_OBJECT
 public:
@@ -116,7 +119,8 @@ private:
     std::string m_error;
     QElapsedTimer m_clock;
     QTimer* m_ticker = nullptr;
-    std::thread m_worker;
+    // Tells a late answer which build it belongs to; a window closed meanwhile ignores it.
+    int m_buildNumber = 0;
 
     // Widgets
     std::vector<std::pair<std::string, QToolButton*>> m_targetButtons;

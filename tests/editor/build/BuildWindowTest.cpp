@@ -9,14 +9,14 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
 
-#include <condition_variable>
 #include <cstdlib>
-#include <mutex>
 #include <stdexcept>
+#include <utility>
 
 namespace zantu::editor {
 namespace {
@@ -38,26 +38,29 @@ public:
     std::vector<std::string> console;
 };
 
-/// The host side: answers builds from a worker thread, optionally holding them until released.
+/// The host side: answers each build later on the UI thread, or holds it until released.
 class FakeBridge : public BuildBridge {
 public:
     std::string platform() const override { return hostPlatform; }
-    std::optional<std::string> selectBuildDirectory(QWidget*) override { return folder; }
-    Json buildProject(const Json& request) override {
-        std::unique_lock lock(mutex);
-        requests.push_back(request);
-        released.wait(lock, [this] { return !hold; });
-        if (failure) {
-            throw std::runtime_error(*failure);
+    void selectBuildDirectory(std::function<void(std::optional<std::string>)> done) override {
+        QTimer::singleShot(0, [done, folder = folder] { done(folder); });
+    }
+    void buildProject(Json request, BuildReply done) override {
+        requests.push_back(std::move(request));
+        pending = std::move(done);
+        if (!hold) {
+            QTimer::singleShot(0, [this] { release(); });
         }
-        return answer;
     }
     void release() {
-        {
-            std::lock_guard lock(mutex);
-            hold = false;
+        hold = false;
+        if (BuildReply done = std::exchange(pending, nullptr)) {
+            if (failure) {
+                done(std::nullopt, *failure);
+            } else {
+                done(answer, "");
+            }
         }
-        released.notify_all();
     }
 
     std::string hostPlatform = "linux";
@@ -69,8 +72,7 @@ public:
                 {"artifactPaths", Json::array()}};
     bool hold = false;
     std::vector<Json> requests;
-    std::mutex mutex;
-    std::condition_variable released;
+    BuildReply pending;
 };
 
 template <typename T> T* child(const BuildWindow& window, const char* name) {
@@ -108,6 +110,7 @@ TEST(BuildWindow, StartsWithTheProjectsDefaultsAndSendsEveryOption) {
     window.selectTarget("web");
     EXPECT_TRUE(child<QFrame>(window, "appSection")->isHidden());
     child<QPushButton>(window, "folderButton")->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return child<QPushButton>(window, "folderButton")->text() == "/games/out"; }));
     child<QPushButton>(window, "buildButton")->click();
     ASSERT_TRUE(finishBuild(window));
     ASSERT_EQ(bridge.requests.size(), 1u);
