@@ -181,7 +181,9 @@ void BuildWindow::buildLayout() {
     auto* platformHeader = new QHBoxLayout;
     platformHeader->addWidget(makeLabel(QStringLiteral("<b>Platform</b>"), "platformTitle", this));
     platformHeader->addStretch();
-    platformHeader->addWidget(makeLabel(hostLabel + " uses the bundled portable runner", "platformNote", this));
+    QLabel* platformNote = makeLabel(hostLabel + " uses the bundled portable runner", "platformNote", this);
+    platformNote->setWordWrap(false);
+    platformHeader->addWidget(platformNote);
     layout->addLayout(platformHeader);
     auto* targetsRow = new QHBoxLayout;
     for (const std::string& target : targets()) {
