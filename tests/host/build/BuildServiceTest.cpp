@@ -181,6 +181,11 @@ TEST_F(BuildProject, RebuildReplacesAMarkedFolderAndRefusesAnUnmarkedOne) {
     EXPECT_FALSE(fs::exists(out / "demo-linux/stale.txt"));
     EXPECT_TRUE(fs::exists(out / "demo-linux/Demo"));
 
+    // A project that cannot be built leaves the last good build as it was.
+    error(request("linux", test::makeProject(Json::array({scriptAsset({{"compiledSource", ""}})}))));
+    EXPECT_TRUE(fs::exists(out / "demo-linux/Demo"));
+    EXPECT_TRUE(fs::exists(out / "demo-linux/game/project.json"));
+
     test::writeBytes(out / "mine-linux/notes.txt", "keep me");
     const std::string refused = error(request("linux", test::makeProject(), {{"appName", "Mine"}}));
     EXPECT_EQ(refused, "Refusing to overwrite an unmanaged directory: " + (out / "mine-linux").string());

@@ -181,6 +181,14 @@ Json BuildService::buildLinux(Json request) const {
     if (!outputText || isBlankText(*outputText)) {
         fail(buildMessages::kChooseOutput);
     }
+    // Before anything is written: a build that cannot finish must not replace the previous one with a half-made
+    // folder.
+    checkProjectBuildable(project);
+    requireLinuxBuildTools();
+    if (m_environment.program.empty()) {
+        fail("The running program's executable could not be determined, so it cannot be copied into the build.");
+    }
+
     const fs::path output(*outputText);
     std::error_code error;
     if (!fs::exists(output, error)) {
@@ -213,9 +221,6 @@ Json BuildService::buildLinux(Json request) const {
     config["portable"] = true;
     writeFileInPlace(gameFolder / "build-config.json", writeJson(config));
 
-    if (m_environment.program.empty()) {
-        fail("The running program's executable could not be determined, so it cannot be copied into the build.");
-    }
     std::string programName = executableBaseName(gameName);
     if (isReservedEntryName(programName)) {
         programName += "-game";

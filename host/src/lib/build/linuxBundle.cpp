@@ -274,6 +274,12 @@ BundleReport bundleLinuxLibraries(const fs::path& original, const fs::path& prog
     return report;
 }
 
+void requireLinuxBuildTools() {
+    requireTool("ldd", "to find the libraries the game needs");
+    requireTool("patchelf", "to make the game load its libraries from its own folder");
+    requireTool("tar", "to pack the game into an archive");
+}
+
 void stripDebugInfo(const fs::path& program) {
     const QString strip = QStandardPaths::findExecutable(QStringLiteral("strip"));
     if (strip.isEmpty()) {

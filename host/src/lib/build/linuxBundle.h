@@ -55,6 +55,10 @@ BundleReport bundleLinuxLibraries(const std::filesystem::path& original, const s
                                   const std::filesystem::path& folder,
                                   const std::optional<std::filesystem::path>& qtPluginFolder);
 
+/// Checks that the tools a Linux build runs (ldd, patchelf, tar) are installed; throws a message naming the
+/// missing one and its package.
+void requireLinuxBuildTools();
+
 /// Removes the debug sections from a copied program; a program that cannot be stripped stays as it was.
 void stripDebugInfo(const std::filesystem::path& program);
 
