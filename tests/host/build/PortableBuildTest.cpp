@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <set>
 
 // The real program builds the platformer template into a portable Linux game, and that game starts and plays
@@ -182,6 +183,30 @@ TEST_F(PortableBuild, ProgramStartsStraightIntoTheGameFromAnotherFolder) {
     EXPECT_FALSE(game.waitForFinished(6000)) << game.readAllStandardError().toStdString();
     const std::string log = game.readAllStandardError().toStdString();
     EXPECT_NE(log.find("[Zantu] Scene"), std::string::npos) << log;
+
+    // What the running game mapped, dlopen()ed plugins included: Qt, the script engine and the engine's own
+    // libraries come from the folder, never from this machine. (A library that a system library needs too may
+    // come from the system; that is its business.)
+    std::ifstream maps("/proc/" + std::to_string(game.processId()) + "/maps");
+    std::string line;
+    int fromFolder = 0;
+    while (std::getline(maps, line)) {
+        const std::size_t slash = line.find('/');
+        if (slash == std::string::npos || line.find(".so", slash) == std::string::npos) {
+            continue;
+        }
+        const fs::path mapped = line.substr(slash);
+        if (inside(mapped, folder())) {
+            ++fromFolder;
+            continue;
+        }
+        const std::string name = mapped.filename().string();
+        for (const char* ours : {"libQt6", "libjavascriptcoregtk", "libicu", "libbox2d", "libSDL2"}) {
+            EXPECT_FALSE(name.starts_with(ours)) << mapped;
+        }
+        EXPECT_EQ(mapped.string().find("/qt6/plugins/"), std::string::npos) << mapped;
+    }
+    EXPECT_GT(fromFolder, 0);
 
     const QString import = QStandardPaths::findExecutable("import");
     if (!import.isEmpty()) {
