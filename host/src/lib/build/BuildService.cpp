@@ -200,6 +200,10 @@ Json BuildService::buildLinux(Json request) const {
     const std::string gameName = buildGameName(options, project);
     const std::string slug = buildSlug(gameName);
     const fs::path folder = output / (slug + "-linux");
+    const fs::path archive = output / (slug + "-linux.tar.gz");
+    if (fs::is_directory(fs::symlink_status(archive, error))) {
+        fail("Refusing to overwrite an unmanaged directory: " + archive.string());
+    }
     if (fs::exists(fs::symlink_status(folder, error))) {
         if (!fs::is_regular_file(fs::symlink_status(folder / buildMessages::kMarkerFile, error))) {
             fail("Refusing to overwrite an unmanaged directory: " + folder.string());
@@ -238,10 +242,6 @@ Json BuildService::buildLinux(Json request) const {
     stripDebugInfo(program);
     bundleLinuxLibraries(m_environment.program, program, folder, m_environment.qtPluginFolder);
 
-    const fs::path archive = output / (slug + "-linux.tar.gz");
-    if (fs::is_directory(fs::symlink_status(archive, error))) {
-        fail("Refusing to overwrite an unmanaged directory: " + archive.string());
-    }
     writeTarGz(folder, archive);
 
     return Json{{"target", "linux"},

@@ -13,8 +13,11 @@ public:
     /// `bridge` must be installed and must outlive this object.
     explicit DesktopBuildBridge(DesktopBridge& bridge) : m_bridge(bridge) {}
 
+    /// The platform the desktop bridge learnt at install.
     std::string platform() const override;
+    /// The bridge's folder dialog; a cancelled dialog gives nothing.
     void selectBuildDirectory(std::function<void(std::optional<std::string> folder)> done) override;
+    /// The host command build_project; its error text, which may be empty, goes to `done` as it is.
     void buildProject(Json request, BuildReply done) override;
 
 private:
