@@ -181,10 +181,14 @@ TEST_F(BuildProject, RebuildReplacesAMarkedFolderAndRefusesAnUnmarkedOne) {
     EXPECT_FALSE(fs::exists(out / "demo-linux/stale.txt"));
     EXPECT_TRUE(fs::exists(out / "demo-linux/Demo"));
 
-    // A project that cannot be built leaves the last good build as it was.
-    error(request("linux", test::makeProject(Json::array({scriptAsset({{"compiledSource", ""}})}))));
-    EXPECT_TRUE(fs::exists(out / "demo-linux/Demo"));
-    EXPECT_TRUE(fs::exists(out / "demo-linux/game/project.json"));
+    // A build that fails, early or half-way, leaves the last good build as it was and nothing half-made.
+    for (const Json& asset : {scriptAsset({{"compiledSource", ""}}),
+                              Json{{"id", "a"}, {"type", "image"}, {"src", "data:image/png;base64,@@@@"}}}) {
+        error(request("linux", test::makeProject(Json::array({asset}))));
+        EXPECT_TRUE(fs::exists(out / "demo-linux/Demo"));
+        EXPECT_TRUE(fs::exists(out / "demo-linux/game/project.json"));
+        EXPECT_FALSE(fs::exists(out / ".demo-linux.partial"));
+    }
 
     test::writeBytes(out / "mine-linux/notes.txt", "keep me");
     const std::string refused = error(request("linux", test::makeProject(), {{"appName", "Mine"}}));

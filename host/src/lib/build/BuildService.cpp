@@ -53,6 +53,14 @@ bool isReservedEntryName(const std::string& name) {
     return false;
 }
 
+void removeBuildFolder(const fs::path& folder) {
+    std::error_code error;
+    fs::remove_all(folder, error);
+    if (error) {
+        fail("Could not remove the previous build " + folder.string() + ": " + error.message());
+    }
+}
+
 } // namespace
 
 BuildEnvironment BuildEnvironment::forCurrentProcess() {
@@ -170,6 +178,33 @@ Json BuildService::build(Json request) const {
                              findScriptRuntime(m_environment.variable));
 }
 
+std::size_t BuildService::assembleLinuxGame(const Json& project, const Json& options, const fs::path& folder,
+                                            const std::string& programName) const {
+    const fs::path gameFolder = folder / "game";
+    createFolders(gameFolder);
+    const ExportedProject exported = exportProject(project, gameFolder);
+    writeFileInPlace(gameFolder / "project.json", writeJson(exported.project));
+    Json config = options;
+    config.erase("outputDirectory");
+    config["portable"] = true;
+    writeFileInPlace(gameFolder / "build-config.json", writeJson(config));
+
+    const fs::path program = folder / programName;
+    std::error_code error;
+    fs::copy_file(m_environment.program, program, error);
+    if (error) {
+        fail("Could not copy the program " + m_environment.program.string() + " to " + program.string() + ": " +
+             error.message());
+    }
+    fs::permissions(program,
+                    fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
+                        fs::perms::others_exec,
+                    error);
+    stripDebugInfo(program);
+    bundleLinuxLibraries(m_environment.program, program, folder, m_environment.qtPluginFolder);
+    return exported.assetCount;
+}
+
 Json BuildService::buildLinux(Json request) const {
     if (!request.contains("project")) {
         fail(buildMessages::kProjectMissing);
@@ -204,49 +239,50 @@ Json BuildService::buildLinux(Json request) const {
     if (fs::is_directory(fs::symlink_status(archive, error))) {
         fail("Refusing to overwrite an unmanaged directory: " + archive.string());
     }
-    if (fs::exists(fs::symlink_status(folder, error))) {
-        if (!fs::is_regular_file(fs::symlink_status(folder / buildMessages::kMarkerFile, error))) {
-            fail("Refusing to overwrite an unmanaged directory: " + folder.string());
-        }
-        fs::remove_all(folder, error);
-        if (error) {
-            fail("Could not remove the previous build " + folder.string() + ": " + error.message());
-        }
+    const auto isMarked = [](const fs::path& path) {
+        std::error_code ignored;
+        return fs::is_regular_file(fs::symlink_status(path / buildMessages::kMarkerFile, ignored));
+    };
+    if (fs::exists(fs::symlink_status(folder, error)) && !isMarked(folder)) {
+        fail("Refusing to overwrite an unmanaged directory: " + folder.string());
     }
-    createFolders(folder);
-    writeFileInPlace(folder / buildMessages::kMarkerFile, buildMessages::kMarkerText);
 
-    const fs::path gameFolder = folder / "game";
-    createFolders(gameFolder);
-    const ExportedProject exported = exportProject(project, gameFolder);
-    writeFileInPlace(gameFolder / "project.json", writeJson(exported.project));
-    Json config = options;
-    config.erase("outputDirectory");
-    config["portable"] = true;
-    writeFileInPlace(gameFolder / "build-config.json", writeJson(config));
-
+    // The game is assembled beside the previous build, which it replaces only once it is complete: a failed
+    // build leaves the last good one in place and nothing half-made behind.
+    const fs::path staging = output / ("." + slug + "-linux.partial");
+    if (fs::exists(fs::symlink_status(staging, error))) {
+        if (!isMarked(staging)) {
+            fail("Refusing to overwrite an unmanaged directory: " + staging.string());
+        }
+        removeBuildFolder(staging);
+    }
     std::string programName = executableBaseName(gameName);
     if (isReservedEntryName(programName)) {
         programName += "-game";
     }
-    const fs::path program = folder / programName;
-    fs::copy_file(m_environment.program, program, error);
-    if (error) {
-        fail("Could not copy the program " + m_environment.program.string() + " to " + program.string() + ": " +
-             error.message());
+    std::size_t assetCount = 0;
+    try {
+        createFolders(staging);
+        writeFileInPlace(staging / buildMessages::kMarkerFile, buildMessages::kMarkerText);
+        assetCount = assembleLinuxGame(project, options, staging, programName);
+    } catch (...) {
+        std::error_code ignored;
+        fs::remove_all(staging, ignored);
+        throw;
     }
-    fs::permissions(program,
-                    fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
-                        fs::perms::others_exec,
-                    error);
-    stripDebugInfo(program);
-    bundleLinuxLibraries(m_environment.program, program, folder, m_environment.qtPluginFolder);
-
+    if (fs::exists(fs::symlink_status(folder, error))) {
+        removeBuildFolder(folder);
+    }
+    fs::rename(staging, folder, error);
+    if (error) {
+        fail("Could not move the new build to " + folder.string() + ": " + error.message());
+    }
+    const fs::path program = folder / programName;
     writeTarGz(folder, archive);
 
     return Json{{"target", "linux"},
                 {"outputPath", folder.string()},
-                {"includedAssetCount", exported.assetCount},
+                {"includedAssetCount", assetCount},
                 {"artifactPaths", Json::array({program.string(), archive.string()})}};
 }
 

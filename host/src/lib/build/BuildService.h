@@ -49,7 +49,8 @@ ExportedProject exportProject(const Json& project, const std::filesystem::path& 
 /// A Linux build writes {outputDirectory}/{slug}-linux, a folder owned by the build service and marked by its
 /// file .zantu-build: the program named after the game, `game/project.json`, `game/build-config.json`,
 /// `game/assets/game/...`, the libraries a plain desktop lacks in `lib/` (with Qt's plugins in `plugins/`), and
-/// beside it the archive {slug}-linux.tar.gz. An existing folder is replaced only when it carries the marker.
+/// beside it the archive {slug}-linux.tar.gz. An existing folder is replaced only when it carries the marker, and
+/// only once the new build is complete.
 class BuildService {
 public:
     BuildService(HostPaths paths, ProjectCheck check = checkProjectShape,
@@ -64,6 +65,9 @@ public:
 
 private:
     Json buildLinux(Json request) const;
+    /// Writes the game, the program and its libraries into `folder`; returns the included asset count.
+    std::size_t assembleLinuxGame(const Json& project, const Json& options, const std::filesystem::path& folder,
+                                  const std::string& programName) const;
 
     HostPaths m_paths;
     ProjectCheck m_check;
