@@ -16,7 +16,7 @@ PACKAGES=(
     libfreetype-dev libharfbuzz-dev libstb-dev libwebp-dev libbrotli-dev brotli fonts-dejavu-core
     libepoxy-dev libegl-dev libgles-dev libgl1-mesa-dri
     libsqlite3-dev libjavascriptcoregtk-4.1-dev
-    xvfb xauth nodejs npm
+    xvfb xauth nodejs npm patchelf
 )
 
 as_root() {

@@ -1,5 +1,6 @@
 #include "cli/Cli.h"
 
+#include "cli/BuildCommand.h"
 #include "cli/CompileCommand.h"
 #include "cli/Editor.h"
 #include "cli/PlayCommand.h"
@@ -54,6 +55,11 @@ const std::vector<Subcommand>& subcommands() {
          "draw a project's active scene as the game sees it into a PNG, without a window",
          [](std::span<const std::string> args) {
              return runRenderCommand(std::vector<std::string>(args.begin(), args.end()), std::cout, std::cerr);
+         }},
+        {"build", "build FILE --target T --out DIR [--app-name N] [--width W --height H] [--fullscreen]",
+         "build a project into a game folder (linux builds a portable game); print the build result as JSON",
+         [](std::span<const std::string> args) {
+             return runBuildCommand(std::vector<std::string>(args.begin(), args.end()), std::cout, std::cerr);
          }},
         {"new", "new TEMPLATE PATH", "create a project (empty, platformer, topdown) at PATH",
          [](std::span<const std::string> args) { return runNew(args, std::cout, std::cerr); }},

@@ -1,5 +1,6 @@
 #include "lib/app/Host.h"
 
+#include "lib/build/BuildService.h"
 #include "lib/preview/GamePreviewService.h"
 
 #include <exception>
@@ -36,6 +37,7 @@ Host::~Host() = default;
 void Host::registerCommands() {
     m_projectFiles.registerCommands(m_commands);
     m_preview->registerCommands(m_commands);
+    BuildService(m_options.paths, m_options.projectCheck).registerCommands(m_commands);
     m_commands.setHandler("desktop_platform", [this](Json) { return Json(m_options.platform); });
     m_commands.setHandler("get_portable_game", [this](Json) {
         const auto game = m_state.withLock([](DesktopStateFields& fields) { return fields.portableGame; });

@@ -1,0 +1,244 @@
+#include "editor/build/BuildWindow.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <stdexcept>
+#include <utility>
+
+namespace zantu::editor {
+namespace {
+
+/// The editor side: a small project and the console entries the window adds.
+class FakeEditor : public BuildEditorContext {
+public:
+    Json project() const override {
+        return Json{{"name", "Hero Quest"},
+                    {"settings", {{"width", 800}, {"height", 450}}},
+                    {"assets", Json::array({Json{{"id", "img_1"}, {"type", "image"}, {"name", "Logo"}}})}};
+    }
+    std::optional<std::string> activeSceneName() const override { return scene; }
+    void addConsole(const std::string& level, const std::string& message, const std::string& source) override {
+        console.push_back(level + "|" + message + "|" + source);
+    }
+
+    std::optional<std::string> scene = "Level 1";
+    std::vector<std::string> console;
+};
+
+/// The host side: answers each build later on the UI thread, or holds it until released.
+class FakeBridge : public BuildBridge {
+public:
+    std::string platform() const override { return hostPlatform; }
+    void selectBuildDirectory(std::function<void(std::optional<std::string>)> done) override {
+        QTimer::singleShot(0, [done, folder = folder] { done(folder); });
+    }
+    void buildProject(Json request, BuildReply done) override {
+        requests.push_back(std::move(request));
+        pending = std::move(done);
+        if (!hold) {
+            QTimer::singleShot(0, [this] { release(); });
+        }
+    }
+    void release() {
+        hold = false;
+        if (BuildReply done = std::exchange(pending, nullptr)) {
+            if (failure) {
+                done(std::nullopt, *failure);
+            } else {
+                done(answer, "");
+            }
+        }
+    }
+
+    std::string hostPlatform = "linux";
+    std::optional<std::string> folder = "/games/out";
+    std::optional<std::string> failure;
+    Json answer{{"target", "linux"},
+                {"outputPath", "/games/out/hero-quest-linux"},
+                {"includedAssetCount", 3},
+                {"artifactPaths", Json::array()}};
+    bool hold = false;
+    std::vector<Json> requests;
+    BuildReply pending;
+};
+
+template <typename T> T* child(const BuildWindow& window, const char* name) {
+    T* found = window.findChild<T*>(QString::fromUtf8(name));
+    EXPECT_NE(found, nullptr) << name;
+    return found;
+}
+
+QString labelText(const BuildWindow& window, const char* name) {
+    return child<QLabel>(window, name)->text();
+}
+
+bool finishBuild(BuildWindow& window) {
+    if (!window.isBuilding()) {
+        return true;
+    }
+    QSignalSpy finished(&window, &BuildWindow::buildFinished);
+    return finished.wait(10000);
+}
+
+TEST(BuildWindow, StartsWithTheProjectsDefaultsAndSendsEveryOption) {
+    FakeEditor editor;
+    FakeBridge bridge;
+    BuildWindow window(editor, &bridge);
+    EXPECT_EQ(window.target(), "web");
+    EXPECT_TRUE(child<QFrame>(window, "appSection")->isHidden());
+    EXPECT_EQ(child<QPushButton>(window, "folderButton")->text(), "Choose a folder…");
+    EXPECT_EQ(child<QLineEdit>(window, "appName")->placeholderText(), "Hero Quest");
+    EXPECT_TRUE(labelText(window, "sceneLine").startsWith("Starting scene: <b>Level 1</b>"));
+
+    // A name typed for one target survives a switch to the web, which hides it, and is still sent.
+    window.selectTarget("windows");
+    EXPECT_FALSE(child<QFrame>(window, "appSection")->isHidden());
+    child<QLineEdit>(window, "appName")->setText("My Game");
+    window.selectTarget("web");
+    EXPECT_TRUE(child<QFrame>(window, "appSection")->isHidden());
+    child<QPushButton>(window, "folderButton")->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return child<QPushButton>(window, "folderButton")->text() == "/games/out"; }));
+    child<QPushButton>(window, "buildButton")->click();
+    ASSERT_TRUE(finishBuild(window));
+    ASSERT_EQ(bridge.requests.size(), 1u);
+    const Json& options = bridge.requests[0]["options"];
+    EXPECT_EQ(options, (Json{{"target", "web"},
+                             {"outputDirectory", "/games/out"},
+                             {"width", 800},
+                             {"height", 450},
+                             {"fullscreen", false},
+                             {"resizable", true},
+                             {"appName", "My Game"},
+                             {"orientation", "auto"},
+                             {"iconAssetId", nullptr}}));
+    EXPECT_EQ(bridge.requests[0]["project"], editor.project());
+    EXPECT_EQ(editor.console,
+              (std::vector<std::string>{"info|Building Hero Quest for web…|Builder",
+                                        "info|web build completed: /games/out/hero-quest-linux|Builder"}));
+}
+
+TEST(BuildWindow, DesktopTargetsOtherThanTheHostsOwnCarryTheHostTagAndAWarning) {
+    struct Case {
+        std::string platform;
+        std::vector<std::string> tagged;
+        std::string warned;
+    };
+    const std::vector<Case> cases = {{"linux", {"windows", "macos"}, "macos"}, {"win32", {"macos", "linux"}, "macos"}};
+    for (const Case& c : cases) {
+        FakeEditor editor;
+        FakeBridge bridge;
+        bridge.hostPlatform = c.platform;
+        BuildWindow window(editor, &bridge);
+        for (const std::string target : {"windows", "macos", "linux"}) {
+            const bool tagged = std::find(c.tagged.begin(), c.tagged.end(), target) != c.tagged.end();
+            const auto* tag = window.findChild<QLabel*>(QString::fromStdString("hostTag-" + target));
+            EXPECT_EQ(tag != nullptr, tagged) << c.platform << " " << target;
+            if (tag != nullptr) {
+                EXPECT_EQ(tag->text(), "HOST");
+                EXPECT_EQ(tag->toolTip(), "Best built on its target operating system");
+            }
+        }
+        window.selectTarget(c.warned);
+        EXPECT_EQ(labelText(window, "warning"), "Cross-platform packaging depends on host tooling. For release builds, "
+                                                "package macOS on that operating system or CI.");
+    }
+}
+
+TEST(BuildWindow, ResultNamesTheAssetCountInSingularOrPlural) {
+    for (const auto& [count, ending] : std::vector<std::pair<int, QString>>{{1, " · 1 asset"}, {3, " · 3 assets"}}) {
+        FakeEditor editor;
+        FakeBridge bridge;
+        bridge.answer["includedAssetCount"] = count;
+        BuildWindow window(editor, &bridge);
+        window.selectTarget("linux");
+        window.setOutputDirectory("/games/out");
+        window.build();
+        ASSERT_TRUE(finishBuild(window));
+        EXPECT_EQ(labelText(window, "resultBox"), "Build complete: /games/out/hero-quest-linux" + ending);
+    }
+}
+
+TEST(BuildWindow, WhileBuildingTheWindowCannotCloseAndShowsItsProgress) {
+    FakeEditor editor;
+    FakeBridge bridge;
+    bridge.hold = true;
+    BuildWindow window(editor, &bridge);
+    window.show();
+    window.selectTarget("linux");
+    window.setOutputDirectory("/games/out");
+    window.build();
+    EXPECT_TRUE(window.isBuilding());
+    EXPECT_FALSE(child<QPushButton>(window, "buildButton")->isEnabled());
+    EXPECT_FALSE(child<QPushButton>(window, "closeFooter")->isEnabled());
+    EXPECT_FALSE(child<QToolButton>(window, "closeButton")->isEnabled());
+    EXPECT_FALSE(child<QPushButton>(window, "folderButton")->isEnabled());
+    window.reject();
+    window.close();
+    EXPECT_TRUE(window.isVisible());
+    QTest::qWait(1200);
+    const QString progress = labelText(window, "progress");
+    const QRegularExpressionMatch seconds =
+        QRegularExpression("Assembling the portable Linux game (\\d+)s elapsed\\.$").match(progress);
+    ASSERT_TRUE(seconds.hasMatch()) << progress.toStdString();
+    EXPECT_GE(seconds.captured(1).toInt(), 1);
+
+    bridge.release();
+    ASSERT_TRUE(finishBuild(window));
+    EXPECT_TRUE(child<QPushButton>(window, "closeFooter")->isEnabled());
+    window.reject();
+    EXPECT_FALSE(window.isVisible());
+}
+
+TEST(BuildWindow, RefusalsAndFailuresAreShownAndLogged) {
+    FakeEditor editor;
+    editor.scene.reset();
+    {
+        BuildWindow window(editor, nullptr);
+        EXPECT_FALSE(child<QPushButton>(window, "buildButton")->isEnabled());
+        EXPECT_EQ(child<QPushButton>(window, "folderButton")->text(), "Desktop editor required");
+        EXPECT_TRUE(labelText(window, "sceneLine").contains("none — select a scene tab in the editor first"));
+        window.build();
+        EXPECT_EQ(window.lastError(), "Open the desktop editor to build files on disk.");
+    }
+    FakeBridge bridge;
+    BuildWindow window(editor, &bridge);
+    window.build();
+    EXPECT_EQ(window.lastError(), "Choose an output directory before building.");
+    EXPECT_TRUE(bridge.requests.empty());
+
+    window.setOutputDirectory("/games/out");
+    for (const auto& [thrown, shown] : std::vector<std::pair<std::string, std::string>>{
+             {"Refusing to overwrite an unmanaged directory: /games/out/x", "Refusing to overwrite an unmanaged "
+                                                                            "directory: /games/out/x"},
+             {"", "Build failed"}}) {
+        bridge.failure = thrown;
+        window.build();
+        ASSERT_TRUE(finishBuild(window));
+        EXPECT_EQ(window.lastError(), shown);
+        EXPECT_EQ(labelText(window, "errorBox").toStdString(), shown);
+        EXPECT_EQ(editor.console.back(), "error|" + shown + "|Builder");
+    }
+}
+
+} // namespace
+} // namespace zantu::editor
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    ::testing::InitGoogleTest(&argc, argv);
+    QApplication app(argc, argv);
+    return RUN_ALL_TESTS();
+}
