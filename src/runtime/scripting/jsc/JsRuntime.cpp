@@ -70,22 +70,21 @@ std::size_t heapBytes(JSContextRef ctx) {
 }
 
 /// Whether the scripts hold more than the heap limit: what is still reachable after a collection counts. The
-/// process's resident memory is read first, so the engine is only asked (and made to collect) when the process
-/// is over the limit and has grown noticeably since the heap was last found under it.
+/// process's resident memory is read first, so the engine is only made to collect (and asked) when the process
+/// is over the limit and has grown by an eighth of it since the heap was last found under it.
 bool heapExceeds(JsRuntime::State& state, JSContextRef ctx) {
     const std::size_t limit = state.heapLimitBytes;
     if (limit == 0) {
         return false;
     }
     const std::size_t resident = residentBytes();
-    if (resident != 0 && (resident <= limit || resident < state.residentUnderLimit + limit / 16)) {
+    if (resident != 0 && (resident <= limit || resident < state.residentUnderLimit + limit / 8)) {
         return false;
     }
+    // The engine counts what was live at its last collection, so collect first.
+    JSSynchronousGarbageCollectForDebugging(ctx);
     if (heapBytes(ctx) > limit) {
-        JSSynchronousGarbageCollectForDebugging(ctx);
-        if (heapBytes(ctx) > limit) {
-            return true;
-        }
+        return true;
     }
     state.residentUnderLimit = resident;
     return false;

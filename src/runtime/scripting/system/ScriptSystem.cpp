@@ -630,7 +630,9 @@ void ScriptSystem::dispatchUIEvent(const std::string& entityId, const std::strin
 }
 
 void ScriptSystem::dispatchCollision(const char* method, const CollisionEvent& event) {
-    if (m_destroyed) {
+    // Only the receiving entity's scripts get the event: a pile of unscripted bodies (a million touching pairs
+    // when a thousand boxes are made at one spot) costs one lookup per event, not a trip into JavaScript.
+    if (m_destroyed || !m_entryIndex.contains(event.entityId)) {
         return;
     }
     const EntityData* self = m_setup.scene->find(event.entityId);
