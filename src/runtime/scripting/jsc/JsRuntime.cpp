@@ -284,7 +284,16 @@ std::size_t JsRuntime::heapLimit() const {
 
 bool JsRuntime::heapNearLimit() const {
     const std::size_t limit = m_state->heapLimitBytes;
-    return limit > 0 && residentBytes() > limit / 4 * 3;
+    if (limit == 0) {
+        return false;
+    }
+    // Asked after every entry (thousands a frame with many collisions): the file is read every few ms at most.
+    const auto now = std::chrono::steady_clock::now();
+    if (now - m_state->residentReadAt >= std::chrono::milliseconds(5)) {
+        m_state->residentReadAt = now;
+        m_state->nearLimit = residentBytes() > limit / 4 * 3;
+    }
+    return m_state->nearLimit;
 }
 
 std::string JsRuntime::heapLimitMessage() const {

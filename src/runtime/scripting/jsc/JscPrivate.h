@@ -8,6 +8,7 @@
 #include <JavaScriptCore/JavaScript.h>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -39,6 +40,9 @@ struct JsRuntime::State {
     std::size_t heapLimitBytes = 0;
     /// The process's resident memory when the heap was last found under the limit.
     std::size_t residentUnderLimit = 0;
+    /// When the resident memory was last compared with the limit for `heapNearLimit`, and the answer.
+    std::chrono::steady_clock::time_point residentReadAt{};
+    bool nearLimit = false;
     /// The period the engine's watchdog was last armed with: the time limit, or a shorter slice between heap
     /// checks while a heap limit is set.
     double armedSeconds = 0;
