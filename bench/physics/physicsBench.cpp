@@ -101,6 +101,34 @@ void rebuildAfterOneChange(benchmark::State& state) {
 }
 BENCHMARK(rebuildAfterOneChange)->Arg(1000)->Unit(benchmark::kMillisecond);
 
+/// `count` dynamic boxes made at one spot over a floor (a careless spawner): the first frame is the rebuild and
+/// one step, in which every pair of boxes starts touching.
+void boxesAtOneSpot(benchmark::State& state) {
+    SceneData authored = pile(0);
+    const int count = static_cast<int>(state.range(0));
+    for (int i = 0; i < count; ++i) {
+        EntityData e;
+        e.id = e.name = "spawned" + std::to_string(i);
+        e.components = {createTransform({0, 0}), createRigidbody2D(), createBoxCollider2D({16, 16})};
+        authored.rootEntityIds.push_back(e.id);
+        authored.entities.push_back(std::make_shared<EntityData>(std::move(e)));
+    }
+    std::size_t events = 0;
+    PhysicsWorldCallbacks callbacks;
+    callbacks.onCollisionEnter = [&](const CollisionEvent&) { ++events; };
+    for (auto _ : state) {
+        state.PauseTiming();
+        LiveScene live(authored);
+        PhysicsWorld world(callbacks, {}, {});
+        state.ResumeTiming();
+        world.rebuild(live);
+        world.step(live, 1000.0 / 60.0);
+        benchmark::DoNotOptimize(live.find("spawned0"));
+    }
+    state.counters["enter events/frame"] = benchmark::Counter(static_cast<double>(events) / state.iterations());
+}
+BENCHMARK(boxesAtOneSpot)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 void raycastThroughPile(benchmark::State& state) {
     const SceneData authored = pile(1000);
     LiveScene live(authored);

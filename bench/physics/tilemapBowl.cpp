@@ -184,7 +184,7 @@ void stepBowl(benchmark::State& state, bool listening) {
     PhysicsWorldCallbacks callbacks;
     if (listening) {
         const auto count = [&events](const CollisionEvent&) { ++events; };
-        callbacks = {count, count, count};
+        callbacks = {count, count, count, {}};
     }
     for (auto _ : state) {
         LiveScene live(authored);

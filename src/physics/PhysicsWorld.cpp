@@ -2,6 +2,7 @@
 
 #include "engine/live/LiveScene.h"
 #include "physics/PhysicsWorld_private.h"
+#include "physics/physicsLimits.h"
 #include "physics/vectorMath.h"
 #include "shared/types/components/transform.h"
 #include "shared/utils/transforms.h"
@@ -386,8 +387,18 @@ void PhysicsWorld::step(LiveScene& scene, double milliseconds) {
 
 void PhysicsWorld::setVelocity(std::string_view entityId, Vector2 velocity) {
     const PhysicsBody* record = m_impl->findBody(entityId);
-    if (!record || record->type == GameBodyType::Static || !std::isfinite(velocity.x) || !std::isfinite(velocity.y)) {
+    if (!record || record->type == GameBodyType::Static) {
         return;
+    }
+    if (!std::isfinite(velocity.x) || !std::isfinite(velocity.y)) {
+        m_impl->warnOnce(record->entityId, record->entityName, {"A velocity that is not a finite number was ignored"});
+        return;
+    }
+    bool clamped = false;
+    velocity = physics_limits::clampMagnitude(velocity, physics_limits::kMaxSpeed, clamped);
+    if (clamped) {
+        m_impl->warnOnce(record->entityId, record->entityName,
+                         {"A velocity beyond what physics can handle was clamped"});
     }
     record->body->SetLinearVelocity(fromStepVelocity(velocity));
     record->body->SetAwake(true);
@@ -400,9 +411,18 @@ Vector2 PhysicsWorld::getVelocity(std::string_view entityId) const {
 
 bool PhysicsWorld::teleport(std::string_view entityId, Vector2 worldPosition) {
     PhysicsBody* record = m_impl->findBody(entityId);
-    if (!record || record->type == GameBodyType::Static || !std::isfinite(worldPosition.x) ||
-        !std::isfinite(worldPosition.y)) {
+    if (!record || record->type == GameBodyType::Static) {
         return false;
+    }
+    if (!std::isfinite(worldPosition.x) || !std::isfinite(worldPosition.y)) {
+        m_impl->warnOnce(record->entityId, record->entityName, {"A position that is not a finite number was ignored"});
+        return false;
+    }
+    bool clamped = false;
+    worldPosition = physics_limits::clampMagnitude(worldPosition, physics_limits::kMaxCoordinate, clamped);
+    if (clamped) {
+        m_impl->warnOnce(record->entityId, record->entityName,
+                         {"A position beyond what physics can handle was clamped"});
     }
     record->body->SetTransform(toMeters(worldPosition), record->body->GetAngle());
     record->body->SetAwake(true);

@@ -75,6 +75,9 @@ struct PhysicsWorldCallbacks {
     std::function<void(const CollisionEvent&)> onCollisionEnter;
     std::function<void(const CollisionEvent&)> onCollisionStay;
     std::function<void(const CollisionEvent&)> onCollisionExit;
+    /// A value the rigid-body engine cannot take (not finite, or far out of range) was clamped or its shape left
+    /// out; called once per entity with a message naming it. The game goes on.
+    std::function<void(const std::string&)> onWarning;
 };
 
 /// The game's rigid-body simulation for one live scene.

@@ -51,6 +51,8 @@ struct PhysicsPart {
 struct PhysicsBody {
     b2Body* body = nullptr;
     std::string entityId;
+    /// For warnings about values the engine could not take.
+    std::string entityName;
     GameBodyType type = GameBodyType::Static;
     /// The engine position and angle last placed by us (build or teleport) and the exact world values they
     /// stand for: while the engine's values are unchanged the exact ones are written back, so the engine's
@@ -173,6 +175,11 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
     } entityCache;
     /// Body sizes for deciding, per step, whether Box2D's continuous collision has to run.
     ContinuityCache continuity;
+    /// Entities already warned about values out of the engine's range: one warning each per world.
+    std::unordered_set<std::string> warnedEntities;
+
+    /// Reports what was wrong with an entity's physics values, the first time only.
+    void warnOnce(const std::string& entityId, const std::string& entityName, const std::vector<std::string>& problems);
 
     void createWorld();
     void clear();

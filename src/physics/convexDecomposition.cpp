@@ -12,6 +12,9 @@ using namespace physics_math;
 namespace {
 
 constexpr double kEarTurnEpsilon = 0.0001;
+/// How many point-in-triangle tests one decomposition may make. A simple polygon of a couple of thousand points
+/// needs a few million; a self-intersecting one may find no ears and would otherwise cost n³.
+constexpr std::size_t kMaxContainmentTests = 10'000'000;
 
 /// Whether p lies inside or on the edges of the positively ordered triangle a, b, c.
 bool insideOrOnTriangle(Vector2 p, Vector2 a, Vector2 b, Vector2 c) {
@@ -42,7 +45,8 @@ std::vector<std::vector<Vector2>> decomposeConvex(const std::vector<Vector2>& in
         ring[i] = i;
     }
     std::size_t budget = points.size() * points.size();
-    while (ring.size() > 3 && budget > 0) {
+    std::size_t tests = 0;
+    while (ring.size() > 3 && budget > 0 && tests < kMaxContainmentTests) {
         bool clipped = false;
         for (std::size_t i = 0; i < ring.size() && budget > 0; ++i, --budget) {
             const Vector2 prev = points[ring[(i + ring.size() - 1) % ring.size()]];
@@ -52,6 +56,7 @@ std::vector<std::vector<Vector2>> decomposeConvex(const std::vector<Vector2>& in
                 continue;
             }
             bool holdsOther = false;
+            tests += ring.size();
             for (std::size_t j = 0; j < ring.size() && !holdsOther; ++j) {
                 const std::size_t jPrev = (i + ring.size() - 1) % ring.size();
                 const std::size_t jNext = (i + 1) % ring.size();

@@ -3,6 +3,7 @@
 #include "engine/live/LiveScene.h"
 #include "physics/PhysicsWorld_private.h"
 #include "physics/convexDecomposition.h"
+#include "physics/physicsLimits.h"
 #include "physics/tilemapCollider.h"
 #include "physics/vectorMath.h"
 #include "shared/types/components/colliders.h"
@@ -14,11 +15,13 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numbers>
 #include <optional>
 
 namespace zantu {
 
 using namespace physics_math;
+using namespace physics_limits;
 
 namespace {
 
@@ -91,8 +94,21 @@ void addPolygon(std::vector<PartShape>& out, const std::vector<Vector2>& worldPo
     }
 }
 
+/// What was wrong with an entity's physics values while its body was made, for one warning.
+using Problems = std::vector<std::string>;
+
+/// How many of a collider's points are used: at most kMaxColliderPoints, noting when some are left out.
+std::size_t usablePoints(std::size_t count, std::string_view what, Problems& problems) {
+    if (count <= kMaxColliderPoints) {
+        return count;
+    }
+    problems.push_back(std::string(what) + " has " + std::to_string(count) + " points; only the first " +
+                       std::to_string(kMaxColliderPoints) + " are used");
+    return kMaxColliderPoints;
+}
+
 void addCompositeShapes(std::vector<PartShape>& out, const CompositeCollider2DComponent& composite,
-                        const ColliderFrame& frame) {
+                        const ColliderFrame& frame, Problems& problems) {
     for (const CompositeColliderShape2D& shape : composite.shapes) {
         if (!shape.enabled) {
             continue;
@@ -109,10 +125,11 @@ void addCompositeShapes(std::vector<PartShape>& out, const CompositeCollider2DCo
             addCapsule(out, centre, shape.size, shape.direction, angle, frame.scale);
         } else if (shape.type == "polygon" && shape.points.size() >= 3) {
             const double rotation = shape.rotation * kRadiansPerDegree;
+            const std::size_t count = usablePoints(shape.points.size(), "A CompositeCollider2D polygon", problems);
             std::vector<Vector2> points;
-            points.reserve(shape.points.size());
-            for (const Vector2& p : shape.points) {
-                points.push_back(frame.toWorld(add(rotate(p, rotation), shape.offset)));
+            points.reserve(count);
+            for (std::size_t i = 0; i < count; ++i) {
+                points.push_back(frame.toWorld(add(rotate(shape.points[i], rotation), shape.offset)));
             }
             addPolygon(out, points);
         }
@@ -135,7 +152,8 @@ void addTilemapRectangles(std::vector<PartShape>& out, const TilemapCollider2DCo
 }
 
 /// The parts of one collider in world space.
-std::vector<PartShape> colliderParts(const Component& component, const EntityData& entity, const ColliderFrame& frame) {
+std::vector<PartShape> colliderParts(const Component& component, const EntityData& entity, const ColliderFrame& frame,
+                                     Problems& problems) {
     std::vector<PartShape> out;
     const Vector2 s = frame.scale;
     if (const auto* box = componentAs<BoxCollider2DComponent>(&component)) {
@@ -146,15 +164,17 @@ std::vector<PartShape> colliderParts(const Component& component, const EntityDat
     } else if (const auto* capsule = componentAs<CapsuleCollider2DComponent>(&component)) {
         addCapsule(out, frame.centre, capsule->size, capsule->direction, frame.angle, s);
     } else if (const auto* polygon = componentAs<PolygonCollider2DComponent>(&component)) {
+        const std::size_t count = usablePoints(polygon->points.size(), "Its PolygonCollider2D", problems);
         std::vector<Vector2> points;
-        points.reserve(polygon->points.size());
-        for (const Vector2& p : polygon->points) {
-            points.push_back(frame.toWorld(p));
+        points.reserve(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            points.push_back(frame.toWorld(polygon->points[i]));
         }
         addPolygon(out, points);
     } else if (const auto* edge = componentAs<EdgeCollider2DComponent>(&component)) {
         const double thickness = std::max(1.0, 2 * edge->edgeRadius);
-        for (std::size_t i = 0; i + 1 < edge->points.size(); ++i) {
+        const std::size_t count = usablePoints(edge->points.size(), "Its EdgeCollider2D", problems);
+        for (std::size_t i = 0; i + 1 < count; ++i) {
             const Vector2 a = frame.toWorld(edge->points[i]);
             const Vector2 b = frame.toWorld(edge->points[i + 1]);
             const double length = distance(a, b);
@@ -164,11 +184,53 @@ std::vector<PartShape> colliderParts(const Component& component, const EntityDat
             }
         }
     } else if (const auto* composite = componentAs<CompositeCollider2DComponent>(&component)) {
-        addCompositeShapes(out, *composite, frame);
+        addCompositeShapes(out, *composite, frame, problems);
     } else if (const auto* tiles = componentAs<TilemapCollider2DComponent>(&component)) {
+        // Tilemaps bound their own size (cell cap) and are merged into few rectangles.
         addTilemapRectangles(out, *tiles, entity, frame);
+        return out;
+    }
+    if (out.size() > kMaxColliderParts) {
+        problems.push_back("Its " + std::string(component.componentType().name) + " makes " +
+                           std::to_string(out.size()) + " parts; only the first " + std::to_string(kMaxColliderParts) +
+                           " are used");
+        out.resize(kMaxColliderParts);
     }
     return out;
+}
+
+/// Brings a part's coordinates and sizes into the engine's range; false when a value is not a number at all.
+bool bringIntoRange(PartShape& part, bool& clamped) {
+    const auto finiteValue = [](double v) { return std::isfinite(v); };
+    if (!finiteValue(part.centre.x) || !finiteValue(part.centre.y) || !finiteValue(part.angle) ||
+        !finiteValue(part.width) || !finiteValue(part.height) || !finiteValue(part.radius)) {
+        return false;
+    }
+    part.centre = clampMagnitude(part.centre, kMaxCoordinate, clamped);
+    part.angle = std::remainder(part.angle, 2 * std::numbers::pi);
+    part.width = clampMagnitude(part.width, kMaxSize, clamped);
+    part.height = clampMagnitude(part.height, kMaxSize, clamped);
+    part.radius = clampMagnitude(part.radius, kMaxSize, clamped);
+    for (Vector2& p : part.points) {
+        if (!finiteValue(p.x) || !finiteValue(p.y)) {
+            return false;
+        }
+        p = clampMagnitude(p, kMaxCoordinate, clamped);
+    }
+    return true;
+}
+
+/// A value from the document for the engine: its own default when it is not a number, else clamped to the range.
+double engineValue(double value, double low, double high, double fallback, bool& clamped) {
+    if (std::isnan(value)) {
+        clamped = true;
+        return fallback;
+    }
+    if (value < low || value > high) {
+        clamped = true;
+        return std::clamp(value, low, high);
+    }
+    return value;
 }
 
 bool finite(Vector2 v) {
@@ -291,6 +353,18 @@ bool makeBox2DPolygon(const std::vector<b2Vec2>& input, b2PolygonShape& shape) {
     return true;
 }
 
+void PhysicsWorld::Impl::warnOnce(const std::string& entityId, const std::string& entityName,
+                                  const std::vector<std::string>& problems) {
+    if (!callbacks.onWarning || !warnedEntities.insert(entityId).second) {
+        return;
+    }
+    std::string message = "Physics: entity \"" + entityName + "\": ";
+    for (std::size_t i = 0; i < problems.size(); ++i) {
+        message += (i == 0 ? "" : "; ") + problems[i];
+    }
+    callbacks.onWarning(message + ". The game goes on.");
+}
+
 void PhysicsWorld::Impl::buildEntity(const EntityData& entity, const WorldTransform& placement, const LiveScene&) {
     if (!entity.enabled) {
         return;
@@ -303,11 +377,22 @@ void PhysicsWorld::Impl::buildEntity(const EntityData& entity, const WorldTransf
     if (rigidbody && !rigidbody->enabled) {
         return;
     }
-    if (!finite(placement.position) || !std::isfinite(placement.rotation)) {
+    Problems problems;
+    bool clamped = false;
+    if (!finite(placement.position) || !std::isfinite(placement.rotation) || !finite(placement.scale)) {
+        const bool hasCollider =
+            std::any_of(entity.components.begin(), entity.components.end(),
+                        [](const ComponentPtr& c) { return c && c->enabled && asCollider2D(c.get()); });
+        if (hasCollider) {
+            warnOnce(entity.id, entity.name, {"Its Transform is not a finite number; it gets no body"});
+        }
         return;
     }
+    // The body stands where the Transform puts it, within the range the engine can take.
+    const Vector2 origin = clampMagnitude(placement.position, kMaxCoordinate, clamped);
+    const Vector2 scale = clampMagnitude(placement.scale, kMaxSize, clamped);
     const GameBodyType type = bodyTypeOf(rigidbody);
-    const double angle = placement.rotation * kRadiansPerDegree;
+    const double angle = physics_limits::reducedDegrees(placement.rotation) * kRadiansPerDegree;
     const std::string layer = entity.layer.value_or("Default");
     const CollisionFilter filter = collisionFilterFor(settings, layer);
 
@@ -329,23 +414,31 @@ void PhysicsWorld::Impl::buildEntity(const EntityData& entity, const WorldTransf
         }
         ColliderFrame frame;
         frame.angle = angle;
-        frame.scale = placement.scale;
-        frame.centre = add(placement.position, rotate(mul(collider->offset, placement.scale), angle));
-        const std::vector<PartShape> shapes = colliderParts(*component, entity, frame);
+        frame.scale = scale;
+        frame.centre = add(origin, rotate(mul(collider->offset, scale), angle));
+        std::vector<PartShape> shapes = colliderParts(*component, entity, frame, problems);
         std::size_t ordinal = 0;
-        for (const PartShape& part : shapes) {
+        for (PartShape& part : shapes) {
+            if (!bringIntoRange(part, clamped)) {
+                problems.push_back("A part of its " + std::string(component->componentType().name) +
+                                   " is not a finite number and was left out");
+                continue;
+            }
             b2PolygonShape polygon;
             b2CircleShape round;
             const b2Shape* shape = nullptr;
-            if (!makeShape(part, placement.position, angle, polygon, round, shape)) {
+            if (!makeShape(part, origin, angle, polygon, round, shape)) {
                 continue;
             }
             if (!body) {
                 b2BodyDef def;
                 def.type = type == GameBodyType::Static ? b2_staticBody : b2_dynamicBody;
-                def.position = toMeters(placement.position);
+                def.position = toMeters(origin);
                 def.angle = static_cast<float>(angle);
-                def.gravityScale = type == GameBodyType::Dynamic ? static_cast<float>(rigidbody->gravityScale) : 0.0f;
+                def.gravityScale = type == GameBodyType::Dynamic
+                                       ? static_cast<float>(engineValue(rigidbody->gravityScale, -kMaxGravityScale,
+                                                                        kMaxGravityScale, 1.0, clamped))
+                                       : 0.0f;
                 def.linearDamping = kAirDampingPerSecond;
                 def.angularDamping = kAirDampingPerSecond;
                 def.fixedRotation = type != GameBodyType::Static && rigidbody->fixedRotation;
@@ -358,9 +451,12 @@ void PhysicsWorld::Impl::buildEntity(const EntityData& entity, const WorldTransf
             record.colliderId = component->id;
             record.ordinal = ordinal++;
             record.sensor = collider->isTrigger;
-            record.friction = material ? material->friction : (rigidbody ? rigidbody->friction : kDefaultFriction);
-            record.restitution =
-                material ? material->bounciness : (rigidbody ? rigidbody->restitution : kDefaultRestitution);
+            record.friction =
+                engineValue(material ? material->friction : (rigidbody ? rigidbody->friction : kDefaultFriction), 0,
+                            kMaxMaterialValue, kDefaultFriction, clamped);
+            record.restitution = engineValue(material ? material->bounciness
+                                                      : (rigidbody ? rigidbody->restitution : kDefaultRestitution),
+                                             0, kMaxMaterialValue, kDefaultRestitution, clamped);
             record.filter = filter;
             record.oneWay = collider->oneWay;
             record.oneWayDirection = collider->oneWayDirection;
@@ -378,6 +474,12 @@ void PhysicsWorld::Impl::buildEntity(const EntityData& entity, const WorldTransf
             parts.push_back(std::move(record));
         }
     }
+    if (clamped) {
+        problems.insert(problems.begin(), "Values beyond what physics can handle were clamped");
+    }
+    if (!problems.empty()) {
+        warnOnce(entity.id, entity.name, problems);
+    }
     if (!body) {
         return;
     }
@@ -389,7 +491,7 @@ void PhysicsWorld::Impl::buildEntity(const EntityData& entity, const WorldTransf
         b2MassData computed;
         body->GetMassData(&computed);
         b2MassData data = computed;
-        data.mass = std::isfinite(mass) ? static_cast<float>(mass) : 1.0f;
+        data.mass = std::isfinite(mass) ? static_cast<float>(std::min(mass, kMaxMass)) : 1.0f;
         if (computed.mass > 0) {
             const float centreDistance = b2Dot(computed.center, computed.center);
             const float centralInertia = computed.I - computed.mass * centreDistance;
@@ -401,8 +503,9 @@ void PhysicsWorld::Impl::buildEntity(const EntityData& entity, const WorldTransf
     record.body = body;
     record.entityId = entity.id;
     record.type = type;
+    record.entityName = entity.name;
     record.placedPosition = body->GetPosition();
-    record.exactPosition = placement.position;
+    record.exactPosition = origin;
     record.placedAngle = body->GetAngle();
     record.exactRotation = placement.rotation;
     record.syncedPosition = placement.position;

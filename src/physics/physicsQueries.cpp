@@ -1,12 +1,15 @@
 // Ray casts, shape casts and overlap queries of PhysicsWorld.
 
 #include "physics/PhysicsWorld_private.h"
+#include "physics/physicsLimits.h"
 #include "physics/vectorMath.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <map>
+#include <numbers>
+#include <optional>
 #include <set>
 #include <utility>
 
@@ -102,7 +105,44 @@ std::vector<RawRaycastHit2D> nearestPerCollider(std::vector<RawRaycastHit2D> hit
 }
 
 b2Transform transformOf(Vector2 centre, double radians) {
-    return b2Transform(toMeters(centre), b2Rot(static_cast<float>(radians)));
+    return b2Transform(toMeters(centre), b2Rot(static_cast<float>(std::remainder(radians, 2 * std::numbers::pi))));
+}
+
+/// Every part lies inside this square around the origin (world units): centres are clamped to the coordinate
+/// range and parts are no larger than the size range.
+constexpr double kWorldExtent = 2 * physics_limits::kMaxCoordinate + physics_limits::kMaxSize;
+
+/// The stretch [enter, leave] of the ray origin + unit × t, 0 ≤ t ≤ length, that lies inside the world square;
+/// nullopt when it misses the square. Keeps casts from far outside the engine's range usable.
+std::optional<std::pair<double, double>> clipToWorld(Vector2 origin, Vector2 unit, double length) {
+    double enter = 0;
+    double leave = length;
+    const auto clipAxis = [&](double start, double step) {
+        if (step == 0) {
+            return std::abs(start) <= kWorldExtent;
+        }
+        double a = (-kWorldExtent - start) / step;
+        double b = (kWorldExtent - start) / step;
+        if (a > b) {
+            std::swap(a, b);
+        }
+        enter = std::max(enter, a);
+        leave = std::min(leave, b);
+        return enter <= leave;
+    };
+    if (!clipAxis(origin.x, unit.x) || !clipAxis(origin.y, unit.y) || !std::isfinite(enter) || !std::isfinite(leave)) {
+        return std::nullopt;
+    }
+    return std::make_pair(enter, leave);
+}
+
+/// A query's centre and extents brought into the engine's range.
+Vector2 queryPoint(Vector2 p) {
+    bool clamped = false;
+    return physics_limits::clampMagnitude(p, kWorldExtent, clamped);
+}
+double querySize(double size) {
+    return std::min(size, 2 * kWorldExtent);
 }
 
 } // namespace
@@ -119,12 +159,20 @@ std::vector<RawRaycastHit2D> PhysicsWorld::shapeCast(Vector2 origin, Vector2 dir
         !std::isfinite(unit.x) || !std::isfinite(unit.y)) {
         return {};
     }
-    const double reach = std::min(distance, reachOf(impl, origin));
+    const auto inside = clipToWorld(origin, unit, distance);
+    if (!inside) {
+        return {};
+    }
+    // The cast runs over the part of the ray inside the world; distances still count from the given origin.
+    // (Far out, the entry point is only as precise as the origin's coordinates, so it is kept inside the square.)
+    const double skipped = inside->first;
+    const Vector2 from = queryPoint(add(origin, scale(unit, skipped)));
+    const double reach = std::min(distance - skipped, reachOf(impl, from));
     if (!(reach > 0)) {
         return {};
     }
-    width = std::isfinite(width) ? std::max(kRayWidth, width) : kRayWidth;
-    const Vector2 end = add(origin, scale(unit, reach));
+    width = std::isfinite(width) ? std::clamp(width, kRayWidth, physics_limits::kMaxSize) : kRayWidth;
+    const Vector2 end = add(from, scale(unit, reach));
     std::vector<RawRaycastHit2D> hits;
     const auto addHit = [&](const b2Fixture* fixture, Vector2 point, Vector2 normal, double at) {
         if (const PhysicsPart* part = impl.partOf(fixture)) {
@@ -136,7 +184,7 @@ std::vector<RawRaycastHit2D> PhysicsWorld::shapeCast(Vector2 origin, Vector2 dir
     const double angle = std::atan2(unit.y, unit.x);
     b2PolygonShape probe;
     probe.SetAsBox(toMeters(kProbeHalfDepth), toMeters(width / 2));
-    const b2Transform start = transformOf(origin, angle);
+    const b2Transform start = transformOf(from, angle);
     b2AABB swept;
     probe.ComputeAABB(&swept, start, 0);
     b2AABB endBox;
@@ -146,7 +194,7 @@ std::vector<RawRaycastHit2D> PhysicsWorld::shapeCast(Vector2 origin, Vector2 dir
     const bool thin = width <= kRayWidth;
     if (thin) {
         RayCollector collector;
-        impl.world->RayCast(&collector, toMeters(origin), toMeters(end));
+        impl.world->RayCast(&collector, toMeters(from), toMeters(end));
         for (const auto& hit : collector.hits) {
             const Vector2 point = toWorld(hit.point);
             addHit(hit.fixture, point, {hit.normal.x, hit.normal.y}, physics_math::distance(origin, point));
@@ -156,10 +204,10 @@ std::vector<RawRaycastHit2D> PhysicsWorld::shapeCast(Vector2 origin, Vector2 dir
         const b2Transform& bodyTransform = fixture->GetBody()->GetTransform();
         for (int child = 0; child < fixture->GetShape()->GetChildCount(); ++child) {
             // Casts that start inside a collider hit it at once, where the cast begins.
-            const bool startsInside = thin ? fixture->TestPoint(toMeters(origin))
+            const bool startsInside = thin ? fixture->TestPoint(toMeters(from))
                                            : b2TestOverlap(fixture->GetShape(), child, &probe, 0, bodyTransform, start);
             if (startsInside) {
-                addHit(fixture, origin, neg(unit), 0);
+                addHit(fixture, from, neg(unit), skipped);
                 continue;
             }
             if (thin) {
@@ -173,10 +221,11 @@ std::vector<RawRaycastHit2D> PhysicsWorld::shapeCast(Vector2 origin, Vector2 dir
             input.proxyB.m_radius = 0.0f;
             input.transformA = bodyTransform;
             input.transformB = start;
-            input.translationB = b2Vec2(toMeters(end.x - origin.x), toMeters(end.y - origin.y));
+            input.translationB = b2Vec2(toMeters(end.x - from.x), toMeters(end.y - from.y));
             b2ShapeCastOutput output;
             if (b2ShapeCast(&output, &input) && output.lambda <= 1.0f) {
-                addHit(fixture, toWorld(output.point), {output.normal.x, output.normal.y}, output.lambda * reach);
+                addHit(fixture, toWorld(output.point), {output.normal.x, output.normal.y},
+                       skipped + output.lambda * reach);
             }
         }
     }
@@ -187,6 +236,9 @@ std::vector<RawColliderHit2D> PhysicsWorld::overlapPoint(Vector2 point) const {
     const Impl& impl = *m_impl;
     std::vector<RawColliderHit2D> result;
     if (!impl.world || !std::isfinite(point.x) || !std::isfinite(point.y)) {
+        return result;
+    }
+    if (std::abs(point.x) > kWorldExtent || std::abs(point.y) > kWorldExtent) {
         return result;
     }
     const b2Vec2 p = toMeters(point);
@@ -269,8 +321,8 @@ std::vector<RawColliderHit2D> PhysicsWorld::overlapCircle(Vector2 centre, double
         return {};
     }
     b2CircleShape probe;
-    probe.m_radius = toMeters(std::max(0.001, radius));
-    return overlapShapes(*m_impl, {&probe}, transformOf(centre, 0));
+    probe.m_radius = toMeters(querySize(std::max(0.001, radius)));
+    return overlapShapes(*m_impl, {&probe}, transformOf(queryPoint(centre), 0));
 }
 
 std::vector<RawColliderHit2D> PhysicsWorld::overlapBox(Vector2 centre, Vector2 size, double rotationDegrees) const {
@@ -278,8 +330,10 @@ std::vector<RawColliderHit2D> PhysicsWorld::overlapBox(Vector2 centre, Vector2 s
         return {};
     }
     b2PolygonShape probe;
-    probe.SetAsBox(toMeters(std::max(0.001, size.x) / 2), toMeters(std::max(0.001, size.y) / 2));
-    return overlapShapes(*m_impl, {&probe}, transformOf(centre, rotationDegrees * kRadiansPerDegree));
+    probe.SetAsBox(toMeters(querySize(std::max(0.001, size.x)) / 2), toMeters(querySize(std::max(0.001, size.y)) / 2));
+    return overlapShapes(
+        *m_impl, {&probe},
+        transformOf(queryPoint(centre), physics_limits::reducedDegrees(rotationDegrees) * kRadiansPerDegree));
 }
 
 std::vector<RawColliderHit2D> PhysicsWorld::overlapCapsule(Vector2 centre, Vector2 size, double rotationDegrees,
@@ -288,8 +342,8 @@ std::vector<RawColliderHit2D> PhysicsWorld::overlapCapsule(Vector2 centre, Vecto
         return {};
     }
     // Built like a capsule collider at scale (1, 1), in the probe's own frame.
-    const double w = std::max(1.0, size.x);
-    const double h = std::max(1.0, size.y);
+    const double w = querySize(std::max(1.0, size.x));
+    const double h = querySize(std::max(1.0, size.y));
     const double d = std::min(w, h);
     const bool vertical = direction != "horizontal";
     const double straight = vertical ? h - d : w - d;
@@ -308,7 +362,9 @@ std::vector<RawColliderHit2D> PhysicsWorld::overlapCapsule(Vector2 centre, Vecto
         endB.m_p = toMeters(neg(half));
         probes = {&middle, &endA, &endB};
     }
-    return overlapShapes(*m_impl, probes, transformOf(centre, rotationDegrees * kRadiansPerDegree));
+    return overlapShapes(
+        *m_impl, probes,
+        transformOf(queryPoint(centre), physics_limits::reducedDegrees(rotationDegrees) * kRadiansPerDegree));
 }
 
 } // namespace zantu

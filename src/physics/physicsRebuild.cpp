@@ -7,6 +7,7 @@
 #include "engine/live/LiveScene.h"
 #include "physics/PhysicsWorld_private.h"
 #include "physics/bodySignature.h"
+#include "physics/physicsLimits.h"
 #include "physics/vectorMath.h"
 #include "shared/utils/transforms.h"
 
@@ -304,10 +305,18 @@ void PhysicsWorld::Impl::placeIfMoved(PhysicsBody& record, const WorldTransform&
         std::abs(record.syncedRotation - placement.rotation) <= kPlacementTolerance) {
         return;
     }
-    record.body->SetTransform(toMeters(placement.position), static_cast<float>(placement.rotation * kRadiansPerDegree));
+    // Kept bodies only: their Transforms were in range when built, but the hand-set place may not be.
+    bool clamped = false;
+    const Vector2 position =
+        physics_limits::clampMagnitude(placement.position, physics_limits::kMaxCoordinate, clamped);
+    if (clamped) {
+        warnOnce(record.entityId, record.entityName, {"A position beyond what physics can handle was clamped"});
+    }
+    record.body->SetTransform(
+        toMeters(position), static_cast<float>(physics_limits::reducedDegrees(placement.rotation) * kRadiansPerDegree));
     record.body->SetAwake(true);
     record.placedPosition = record.body->GetPosition();
-    record.exactPosition = placement.position;
+    record.exactPosition = position;
     record.placedAngle = record.body->GetAngle();
     record.exactRotation = placement.rotation;
     record.syncedPosition = placement.position;

@@ -33,7 +33,8 @@ struct World {
                 },
                 [this](const CollisionEvent& e) {
                     log.push_back({"exit", e});
-                }};
+                },
+                [this](const std::string& message) { warnings.push_back(message); }};
     }
     void steps(int n) {
         for (int i = 0; i < n; ++i) {
@@ -54,6 +55,7 @@ struct World {
 
     LiveScene live;
     std::vector<Logged> log;
+    std::vector<std::string> warnings;
     PhysicsWorld physics;
 };
 

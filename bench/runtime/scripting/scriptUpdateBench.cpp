@@ -16,7 +16,10 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <cstdio>
 #include <string>
+
+#include <unistd.h>
 
 namespace {
 
@@ -68,7 +71,8 @@ ProjectData moverProject(const char* update, int entities) {
 /// What one iteration runs: the update phase alone, or a whole frame's script phases.
 enum class Phases { Update, WholeFrame };
 
-void runFrames(benchmark::State& state, const char* update, Phases phases = Phases::Update) {
+void runFrames(benchmark::State& state, const char* update, Phases phases = Phases::Update,
+               ScriptSystemOptions options = {}) {
     const ProjectData project = moverProject(update, static_cast<int>(state.range(0)));
     auto scene = std::make_shared<LiveScene>(*project.scenes.front());
     auto physics = makeNullPhysics();
@@ -92,7 +96,7 @@ void runFrames(benchmark::State& state, const char* update, Phases phases = Phas
                       .resume = {},
                       .structureChanged = [] {},
                       .log = {}};
-    auto scripts = makeScriptSystem(setup, {});
+    auto scripts = makeScriptSystem(setup, options);
     scripts->start();
     for (auto _ : state) {
         if (phases == Phases::WholeFrame) {
@@ -119,6 +123,25 @@ void scriptWholeFrame(benchmark::State& state) {
     runFrames(state, "this.transform.position.x += 60 * dt;", Phases::WholeFrame);
 }
 BENCHMARK(scriptWholeFrame)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// A whole frame while the process holds more than three quarters of the scripts' heap limit: every hook is then
+// followed by a look at the heap (the resident memory is read; the engine collects only when it grew).
+void scriptWholeFrameNearHeapLimit(benchmark::State& state) {
+    // A limit a third above what the process holds now: near it from the start.
+    unsigned long long pages = 0;
+    unsigned long long resident = 0;
+    if (std::FILE* file = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(file, "%llu %llu", &pages, &resident) != 2) {
+            resident = 0;
+        }
+        std::fclose(file);
+    }
+    ScriptSystemOptions options;
+    options.heapLimitBytes =
+        static_cast<std::size_t>(resident) * static_cast<std::size_t>(sysconf(_SC_PAGESIZE)) / 3 * 4;
+    runFrames(state, "this.transform.position.x += 60 * dt;", Phases::WholeFrame, options);
+}
+BENCHMARK(scriptWholeFrameNearHeapLimit)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 // The system's own cost per frame: synchronisation, the loop and the guard, with hooks that do nothing.
 void emptyUpdateFrame(benchmark::State& state) {

@@ -42,8 +42,10 @@ const std::vector<Subcommand>& subcommands() {
          [](std::span<const std::string> args) { return runCheck(args, std::cout, std::cerr); }},
         {"normalize", "normalize FILE", "print a project file as the editor holds it after opening",
          [](std::span<const std::string> args) { return runNormalize(args, std::cout, std::cerr); }},
-        {"play", "play --headless FILE [--frames N] [--scene ID] [--dump OUT.json] [--input EVENTS.json]",
-         "play a project without a window at fixed 1/60 s frames, printing the runtime's messages",
+        {"play",
+         "play --headless FILE [--frames N] [--scene ID] [--dump OUT.json] [--input EVENTS.json] [--heap-limit MB]",
+         "play a project without a window at fixed 1/60 s frames, printing the runtime's messages; exits 3 when an "
+         "error was reported (a script threw, ran out of time or memory)",
          [](std::span<const std::string> args) {
              return runPlayCommand(std::vector<std::string>(args.begin(), args.end()), std::cout, std::cerr);
          }},

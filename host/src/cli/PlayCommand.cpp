@@ -8,6 +8,7 @@
 #include "shared/utils/file.h"
 #include "shared/utils/json.h"
 
+#include <cstdio>
 #include <exception>
 #include <iostream>
 #include <optional>
@@ -18,8 +19,14 @@ namespace zantu::cli {
 
 namespace {
 
-constexpr std::string_view kUsage =
-    "Usage: zantu play --headless FILE [--frames N] [--scene ID] [--dump OUT.json] [--input EVENTS.json]";
+constexpr std::string_view kUsage = "Usage: zantu play --headless FILE [--frames N] [--scene ID] [--dump OUT.json] "
+                                    "[--input EVENTS.json] [--heap-limit MB]";
+
+/// The game ran to its end but reported an error (a script threw, ran out of time or memory): continuous
+/// integration can tell this from a game that could not run (1) and a bad command line (2).
+constexpr int kExitErrorsReported = 3;
+/// The largest script heap limit accepted, in MB (1 TB).
+constexpr int kMaxHeapLimitMb = 1 << 20;
 
 struct PlayArguments {
     std::string file;
@@ -27,7 +34,40 @@ struct PlayArguments {
     std::optional<std::string> sceneId;
     std::optional<std::string> dumpPath;
     std::optional<std::string> inputPath;
+    std::optional<std::size_t> heapLimitBytes;
 };
+
+/// A log text on one line: control characters (which could end the line, move the cursor or fake another
+/// message) are written as escapes.
+std::string escapedForLog(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        // UTF-8 encodes the C1 controls U+0080 to U+009F as C2 80 to C2 9F.
+        const bool c1 = c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+                        static_cast<unsigned char>(text[i + 1]) <= 0x9F;
+        if (c >= 0x20 && c != 0x7F && !c1) {
+            out += static_cast<char>(c);
+            continue;
+        }
+        char escape[8];
+        if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (c1) {
+            std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned char>(text[++i]));
+            out += escape;
+        } else {
+            std::snprintf(escape, sizeof escape, "\\x%02x", c);
+            out += escape;
+        }
+    }
+    return out;
+}
 
 /// Reads the command line; returns the complaint to print for a bad one.
 std::variant<PlayArguments, std::string> parseArguments(const std::vector<std::string>& args) {
@@ -44,7 +84,8 @@ std::variant<PlayArguments, std::string> parseArguments(const std::vector<std::s
         };
         if (arg == "--headless") {
             headless = true;
-        } else if (arg == "--frames" || arg == "--scene" || arg == "--dump" || arg == "--input") {
+        } else if (arg == "--frames" || arg == "--scene" || arg == "--dump" || arg == "--input" ||
+                   arg == "--heap-limit") {
             const auto given = value();
             if (!given) {
                 return arg + " needs a value.";
@@ -55,6 +96,13 @@ std::variant<PlayArguments, std::string> parseArguments(const std::vector<std::s
                     return "--frames needs a whole number of frames, not " + *given + ".";
                 }
                 parsed.frames = frames;
+            } else if (arg == "--heap-limit") {
+                int megabytes = 0;
+                if (!parseWholeNumber(*given, megabytes) || megabytes < 0 || megabytes > kMaxHeapLimitMb) {
+                    return "--heap-limit needs a size in MB from 0 (no limit) to " + std::to_string(kMaxHeapLimitMb) +
+                           ", not " + *given + ".";
+                }
+                parsed.heapLimitBytes = static_cast<std::size_t>(megabytes) * 1024 * 1024;
             } else if (arg == "--scene") {
                 parsed.sceneId = *given;
             } else if (arg == "--input") {
@@ -109,20 +157,30 @@ int runPlayCommand(const std::vector<std::string>& args, std::ostream& out, std:
         options.frames = play.frames;
         options.sceneId = play.sceneId;
         options.input = input ? &*input : nullptr;
-        options.systems.scripts = runtime::makeScriptSystemFactory();
-        const auto log = [&out](runtime::RuntimeLogLevel level, const std::string& message,
-                                const std::optional<runtime::ScriptSourceLocation>& source) {
-            out << runtime::logLevelName(level) << ' ' << message << '\n';
+        runtime::ScriptSystemOptions scriptOptions;
+        if (play.heapLimitBytes) {
+            scriptOptions.heapLimitBytes = *play.heapLimitBytes;
+        }
+        options.systems.scripts = runtime::makeScriptSystemFactory(scriptOptions);
+        bool errorReported = false;
+        const auto log = [&out, &errorReported](runtime::RuntimeLogLevel level, const std::string& message,
+                                                const std::optional<runtime::ScriptSourceLocation>& source) {
+            out << runtime::logLevelName(level) << ' ' << escapedForLog(message) << '\n';
             // Script errors say where they happened, on a line of their own so the message lines stay as logged.
             if (source && level == runtime::RuntimeLogLevel::Error && !source->file.empty()) {
-                out << "    at " << source->file;
+                out << "    at " << escapedForLog(source->file);
                 if (source->line > 0) {
                     out << ':' << source->line << ':' << source->column;
                 }
                 if (source->method) {
-                    out << " (" << *source->method << ')';
+                    out << " (" << escapedForLog(*source->method) << ')';
                 }
                 out << '\n';
+            }
+            if (level == runtime::RuntimeLogLevel::Error) {
+                errorReported = true;
+                // What led up to a failure is on the screen even if the process ends abruptly next.
+                out.flush();
             }
         };
         const ScenePtr scene = runtime::playHeadless(*project, options, log);
@@ -130,7 +188,7 @@ int runPlayCommand(const std::vector<std::string>& args, std::ostream& out, std:
             writeFileAtomically(*play.dumpPath, writeJson(toJson(*scene)));
         }
         out.flush();
-        return 0;
+        return errorReported ? kExitErrorsReported : 0;
     } catch (const std::exception& error) {
         out.flush();
         err << error.what() << '\n';

@@ -1,6 +1,7 @@
 #include "runtime/input/inputScript.h"
 
 #include "shared/utils/json.h"
+#include "shared/utils/jsonDepth.h"
 
 #include <algorithm>
 #include <cmath>
@@ -137,8 +138,7 @@ ScriptedGamepad readGamepad(const EntryReader& reader) {
         for (std::size_t i = 0; i < axes->size(); ++i) {
             const Json& axis = (*axes)[i];
             if (!axis.is_number() || !(axis.get<double>() >= -1 && axis.get<double>() <= 1)) {
-                reader.fail("\"axes\" must list up to " + std::to_string(kGamepadAxisCount) +
-                            " numbers from -1 to 1.");
+                reader.fail("\"axes\" must list up to " + std::to_string(kGamepadAxisCount) + " numbers from -1 to 1.");
             }
             pad.state.axes[i] = axis.get<double>();
         }
@@ -149,7 +149,8 @@ ScriptedGamepad readGamepad(const EntryReader& reader) {
 ScriptedInputEvent readEvent(const Json& entry, std::size_t index) {
     EntryReader reader(entry, index);
     if (!entry.is_object()) {
-        reader.fail("each event must be an object such as {\"frame\": 10, \"type\": \"keydown\", \"code\": \"Space\"}.");
+        reader.fail(
+            "each event must be an object such as {\"frame\": 10, \"type\": \"keydown\", \"code\": \"Space\"}.");
     }
     reader.readFrame();
     ScriptedInputEvent event;
@@ -182,6 +183,9 @@ ScriptedInputEvent readEvent(const Json& entry, std::size_t index) {
 } // namespace
 
 std::vector<ScriptedInputEvent> parseInputScript(std::string_view jsonText) {
+    if (jsonTextExceedsDepth(jsonText)) {
+        throw InputScriptError("The input file cannot be read: " + std::string(kJsonTooDeepMessage) + ".");
+    }
     Json document;
     try {
         document = parseJson(jsonText);

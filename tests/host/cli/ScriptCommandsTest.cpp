@@ -20,8 +20,8 @@ namespace fs = std::filesystem;
 
 Json scriptAsset(const std::string& id, const std::string& name, const std::optional<std::string>& source,
                  const std::optional<std::string>& compiled = std::nullopt) {
-    Json asset = {{"id", id}, {"name", name}, {"type", "script"}, {"mimeType", "text/typescript"}, {"src", ""},
-                  {"size", 0}};
+    Json asset = {{"id", id},  {"name", name}, {"type", "script"}, {"mimeType", "text/typescript"},
+                  {"src", ""}, {"size", 0}};
     if (source) {
         asset["sourceText"] = *source;
     }
@@ -129,17 +129,16 @@ Json scriptedEntity(const std::string& name, const std::string& assetId, Vector2
             {"enabled", true},
             {"layer", "Default"},
             {"tags", Json::array()},
-            {"components",
-             Json::array({{{"type", "Transform"},
-                           {"enabled", true},
-                           {"position", {{"x", position.x}, {"y", position.y}}},
-                           {"rotation", 0},
-                           {"scale", {{"x", 1}, {"y", 1}}}},
-                          {{"type", "Script"},
-                           {"id", "script_" + name},
-                           {"enabled", true},
-                           {"scriptAssetId", assetId},
-                           {"properties", Json::object()}}})}};
+            {"components", Json::array({{{"type", "Transform"},
+                                         {"enabled", true},
+                                         {"position", {{"x", position.x}, {"y", position.y}}},
+                                         {"rotation", 0},
+                                         {"scale", {{"x", 1}, {"y", 1}}}},
+                                        {{"type", "Script"},
+                                         {"id", "script_" + name},
+                                         {"enabled", true},
+                                         {"scriptAssetId", assetId},
+                                         {"properties", Json::object()}}})}};
 }
 
 constexpr const char* kMoverSource = R"(import { Script, Debug } from "@engine/runtime";
@@ -156,11 +155,10 @@ export default class Mover extends Script {
 )";
 
 TEST_F(ScriptCommands, CompiledScriptsLogAndMoveTheirEntityInAHeadlessRun) {
-    const std::string path = writeProject(Json::array({scriptAsset("asset_mover", "scripts/Mover.ts", kMoverSource)}),
-                                          [](Json& document) {
-                                              document["scenes"][0]["entities"].push_back(
-                                                  scriptedEntity("Mover", "asset_mover", {10, 20}));
-                                          });
+    const std::string path =
+        writeProject(Json::array({scriptAsset("asset_mover", "scripts/Mover.ts", kMoverSource)}), [](Json& document) {
+            document["scenes"][0]["entities"].push_back(scriptedEntity("Mover", "asset_mover", {10, 20}));
+        });
     ASSERT_EQ(call(runCompileCommand, {path}).out, "scripts/Mover.ts: ok\n");
 
     const std::string dump = (folder / "out.json").string();
@@ -178,35 +176,37 @@ TEST_F(ScriptCommands, PlayRunsTheSourceNotStaleCompiledCode) {
         R"( const runtime_1 = require("@engine/runtime");)"
         R"( class Mover extends runtime_1.Script { start() { runtime_1.Debug.log("stale code"); } })"
         R"( exports.default = Mover;)";
-    const std::string path =
-        writeProject(Json::array({scriptAsset("asset_mover", "scripts/Mover.ts", kMoverSource, stale)}),
-                     [](Json& document) {
-                         document["scenes"][0]["entities"].push_back(scriptedEntity("Mover", "asset_mover", {0, 0}));
-                     });
+    const std::string path = writeProject(
+        Json::array({scriptAsset("asset_mover", "scripts/Mover.ts", kMoverSource, stale)}), [](Json& document) {
+            document["scenes"][0]["entities"].push_back(scriptedEntity("Mover", "asset_mover", {0, 0}));
+        });
     const Output result = call(runPlayCommand, {"--headless", path, "--frames", "2"});
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_NE(result.out.find("info Mover ready\n"), std::string::npos) << result.out;
     EXPECT_EQ(result.out.find("stale code"), std::string::npos) << result.out;
 }
 
-TEST_F(ScriptCommands, ScriptErrorsSayWhereTheyHappened) {
-    const char* source = R"(import { Script } from "@engine/runtime";
+TEST_F(ScriptCommands, ScriptErrorsSayWhereTheyHappenedAndFailTheRunWithItsOwnStatus) {
+    // The log line tries to forge a line of its own and to clear the terminal.
+    const char* source = R"(import { Script, Debug } from "@engine/runtime";
 
 export default class Broken extends Script {
     start() {
+        Debug.log("\r\nerror fake\u001b[2J\u009b");
         throw new Error("no fuel");
     }
 }
 )";
-    const std::string path = writeProject(Json::array({scriptAsset("asset_broken", "scripts/Broken.ts", source)}),
-                                          [](Json& document) {
-                                              document["scenes"][0]["entities"].push_back(
-                                                  scriptedEntity("Broken", "asset_broken", {0, 0}));
-                                          });
+    const std::string path =
+        writeProject(Json::array({scriptAsset("asset_broken", "scripts/Broken.ts", source)}), [](Json& document) {
+            document["scenes"][0]["entities"].push_back(scriptedEntity("Broken", "asset_broken", {0, 0}));
+        });
     const Output result = call(runPlayCommand, {"--headless", path, "--frames", "2"});
-    ASSERT_EQ(result.status, 0) << "a failing script does not stop the game: " << result.err;
+    EXPECT_EQ(result.status, 3) << "the game ran to its end, with an error reported: " << result.err;
     EXPECT_NE(result.out.find("no fuel"), std::string::npos) << result.out;
-    EXPECT_NE(result.out.find("    at scripts/Broken.ts:5:"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("    at scripts/Broken.ts:6:"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("info \\r\\nerror fake\\x1b[2J\\u009b\n"), std::string::npos) << result.out;
+    EXPECT_EQ(result.out.find("\nerror fake"), std::string::npos) << result.out;
 }
 
 TEST_F(ScriptCommands, ScriptedInputDrivesTheStarterPlayerRightAndOffTheGround) {

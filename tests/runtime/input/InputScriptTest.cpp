@@ -47,6 +47,17 @@ TEST(InputScript, RefusesMalformedFilesNamingTheBadEntry) {
     }
 }
 
+TEST(InputScript, RefusesFilesNestedDeeperThanAnyDocumentWithTheDepthMessage) {
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    try {
+        parseInputScript(deep);
+        ADD_FAILURE() << "accepted";
+    } catch (const InputScriptError& error) {
+        EXPECT_STREQ(error.what(),
+                     "The input file cannot be read: The JSON value is nested too deeply (more than 512 levels).");
+    }
+}
+
 TEST(InputScript, EventsComeInFrameOrderKeepingTheFileOrderWithinAFrame) {
     const auto events = parseInputScript(R"([
         {"frame": 40, "type": "keyup", "code": "ArrowRight"},

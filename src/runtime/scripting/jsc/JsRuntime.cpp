@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <mutex>
 
+#include <unistd.h>
+
 namespace zantu::js {
 namespace {
 
@@ -13,9 +15,80 @@ namespace {
 
 /// How soon scripts are stopped again after a stop inside a nested call.
 constexpr double kStopAgainSeconds = 0.001;
+/// How often a running script's heap is looked at while a heap limit is set (CPU seconds).
+constexpr double kHeapCheckSeconds = 0.01;
 
 bool shouldTerminate(JSContextRef, void* data);
 std::string timeoutMessage(double limitSeconds);
+std::string outOfMemoryMessage(std::size_t limitBytes);
+
+/// The message of a stop by either limit.
+std::string stopMessage(const JsRuntime::State& state) {
+    return state.outOfMemory ? outOfMemoryMessage(state.heapLimitBytes) : timeoutMessage(state.limitSeconds);
+}
+
+/// Arms the engine's watchdog for the next period: the time limit, cut into short slices while a heap limit is
+/// set so the heap is looked at while scripts run.
+void arm(JsRuntime::State& state) {
+    double period = state.limitSeconds;
+    if (state.heapLimitBytes > 0) {
+        period = period > 0 ? std::min(period, kHeapCheckSeconds) : kHeapCheckSeconds;
+    }
+    state.armedSeconds = period;
+    if (period > 0) {
+        JSContextGroupSetExecutionTimeLimit(state.group, period, shouldTerminate, &state);
+    } else {
+        JSContextGroupClearExecutionTimeLimit(state.group);
+    }
+}
+
+/// The process's resident memory in bytes (0 when unknown): a cheap upper bound of the script heap, read first
+/// so the engine's own, slower count is only asked for when the limit may have been passed.
+std::size_t residentBytes() {
+    std::FILE* file = std::fopen("/proc/self/statm", "r");
+    if (file == nullptr) {
+        return 0;
+    }
+    unsigned long long size = 0;
+    unsigned long long resident = 0;
+    const int read = std::fscanf(file, "%llu %llu", &size, &resident);
+    std::fclose(file);
+    return read == 2 ? static_cast<std::size_t>(resident) * static_cast<std::size_t>(sysconf(_SC_PAGESIZE)) : 0;
+}
+
+/// The bytes the engine's heap holds (objects and the memory they own outside it).
+std::size_t heapBytes(JSContextRef ctx) {
+    JSObjectRef statistics = JSGetMemoryUsageStatistics(ctx);
+    if (statistics == nullptr) {
+        return 0;
+    }
+    // The heap size counts the memory objects own outside the heap (array buffers, strings) too.
+    const JsString key("heapSize");
+    const JSValueRef value = JSObjectGetProperty(ctx, statistics, key.get(), nullptr);
+    const double total = value != nullptr && JSValueIsNumber(ctx, value) ? JSValueToNumber(ctx, value, nullptr) : 0;
+    return total > 0 ? static_cast<std::size_t>(total) : 0;
+}
+
+/// Whether the scripts hold more than the heap limit: what is still reachable after a collection counts. The
+/// process's resident memory is read first, so the engine is only made to collect (and asked) when the process
+/// is over the limit and has grown by an eighth of it since the heap was last found under it.
+bool heapExceeds(JsRuntime::State& state, JSContextRef ctx) {
+    const std::size_t limit = state.heapLimitBytes;
+    if (limit == 0) {
+        return false;
+    }
+    const std::size_t resident = residentBytes();
+    if (resident != 0 && (resident <= limit || resident < state.residentUnderLimit + limit / 8)) {
+        return false;
+    }
+    // The engine counts what was live at its last collection, so collect first.
+    JSSynchronousGarbageCollectForDebugging(ctx);
+    if (heapBytes(ctx) > limit) {
+        return true;
+    }
+    state.residentUnderLimit = resident;
+    return false;
+}
 
 void finalizeGlobal(JSObjectRef object) {
     delete static_cast<ContextData*>(JSObjectGetPrivate(object));
@@ -65,7 +138,7 @@ JSValueRef callNative(JSContextRef ctx, JSObjectRef function, JSObjectRef thisOb
             state.shortened = true;
             JSContextGroupSetExecutionTimeLimit(state.group, kStopAgainSeconds, shouldTerminate, &state);
         }
-        failure = timeoutMessage(state.limitSeconds);
+        failure = stopMessage(state);
     }
     // C++ exceptions must never unwind through engine frames: they become a JavaScript Error.
     const JsString message(failure);
@@ -89,16 +162,43 @@ JSClassRef nativeFunctionClass() {
     return cls;
 }
 
-/// Called by the engine's watchdog on the script's own thread once the limit has passed.
-bool shouldTerminate(JSContextRef, void* data) {
-    auto* state = static_cast<JsRuntime::State*>(data);
-    if (!state->terminated && state->handler && !state->handler()) {
-        // The engine does not start another period by itself after a "no": arm the limit again.
-        JSContextGroupSetExecutionTimeLimit(state->group, state->limitSeconds, shouldTerminate, state);
-        return false;
-    }
-    state->terminated = true;
+/// Where the running script is: the watchdog calls back on the script's own thread with its frames still on the
+/// stack, so a stack taken here leads through them. The stop itself carries no position.
+std::string stackHere(JSContextRef ctx) {
+    const JsString probe("new Error().stack");
+    JSValueRef exception = nullptr;
+    const JSValueRef stack = JSEvaluateScript(ctx, probe.get(), nullptr, nullptr, 1, &exception);
+    return stack != nullptr && exception == nullptr && JSValueIsString(ctx, stack) ? valueToUtf8(ctx, stack)
+                                                                                   : std::string();
+}
+
+bool terminate(JsRuntime::State& state, JSContextRef ctx, bool outOfMemory) {
+    state.outOfMemory = outOfMemory;
+    state.stoppedStack = stackHere(ctx);
+    state.terminated = true;
     return true;
+}
+
+/// Called by the engine's watchdog on the script's own thread once the armed period has passed.
+bool shouldTerminate(JSContextRef ctx, void* data) {
+    auto* state = static_cast<JsRuntime::State*>(data);
+    if (state->terminated) {
+        return true;
+    }
+    state->elapsedSeconds += state->armedSeconds;
+    if (heapExceeds(*state, ctx)) {
+        return terminate(*state, ctx, true);
+    }
+    // A small tolerance: the slices add up to the limit only within rounding.
+    if (state->limitSeconds > 0 && state->elapsedSeconds >= state->limitSeconds * (1 - 1e-9)) {
+        if (!state->handler || state->handler()) {
+            return terminate(*state, ctx, false);
+        }
+        state->elapsedSeconds = 0;
+    }
+    // The engine does not start another period by itself after a "no": arm it again.
+    arm(*state);
+    return false;
 }
 
 std::string formatSeconds(double seconds) {
@@ -110,6 +210,11 @@ std::string formatSeconds(double seconds) {
 std::string timeoutMessage(double limitSeconds) {
     return "Script execution took longer than " + formatSeconds(limitSeconds) +
            " and was stopped (is there an endless loop?)";
+}
+
+std::string outOfMemoryMessage(std::size_t limitBytes) {
+    return "Script ran out of memory: it holds more than the " + std::to_string(limitBytes / (1024 * 1024)) +
+           " MB heap limit and was stopped";
 }
 
 ContextData& contextData(JSContextRef ctx) {
@@ -136,9 +241,10 @@ JsRuntime::JsRuntime() : m_state(std::make_shared<State>()) {
 }
 
 JsRuntime::~JsRuntime() {
-    if (m_state->limitSeconds > 0) {
+    if (m_state->armedSeconds > 0) {
         JSContextGroupClearExecutionTimeLimit(m_state->group);
         m_state->limitSeconds = 0;
+        m_state->armedSeconds = 0;
     }
     // Contexts still alive keep the virtual machine (and the shared state) alive through their own references.
     JSContextGroupRelease(m_state->group);
@@ -151,13 +257,13 @@ void JsRuntime::setExecutionTimeLimit(std::chrono::duration<double> limit, JsTim
     }
     m_state->limitSeconds = limit.count();
     m_state->handler = std::move(handler);
-    JSContextGroupSetExecutionTimeLimit(m_state->group, m_state->limitSeconds, shouldTerminate, m_state.get());
+    arm(*m_state);
 }
 
 void JsRuntime::clearExecutionTimeLimit() {
-    JSContextGroupClearExecutionTimeLimit(m_state->group);
     m_state->limitSeconds = 0;
     m_state->handler = nullptr;
+    arm(*m_state);
 }
 
 std::optional<std::chrono::duration<double>> JsRuntime::executionTimeLimit() const {
@@ -165,6 +271,37 @@ std::optional<std::chrono::duration<double>> JsRuntime::executionTimeLimit() con
         return std::nullopt;
     }
     return std::chrono::duration<double>(m_state->limitSeconds);
+}
+
+void JsRuntime::setHeapLimit(std::size_t bytes) {
+    m_state->heapLimitBytes = bytes;
+    arm(*m_state);
+}
+
+std::size_t JsRuntime::heapLimit() const {
+    return m_state->heapLimitBytes;
+}
+
+bool JsRuntime::heapNearLimit() const {
+    const std::size_t limit = m_state->heapLimitBytes;
+    if (limit == 0) {
+        return false;
+    }
+    // Asked after every entry (thousands a frame with many collisions): the file is read every few ms at most.
+    const auto now = std::chrono::steady_clock::now();
+    if (now - m_state->residentReadAt >= std::chrono::milliseconds(5)) {
+        m_state->residentReadAt = now;
+        m_state->nearLimit = residentBytes() > limit / 4 * 3;
+    }
+    return m_state->nearLimit;
+}
+
+std::string JsRuntime::heapLimitMessage() const {
+    return outOfMemoryMessage(m_state->heapLimitBytes);
+}
+
+bool JsRuntime::heapExceedsLimit(const JsContext& context) {
+    return heapExceeds(*m_state, JsAccess::handle(context)->context);
 }
 
 // ---- entries and errors ------------------------------------------------------------------------------------------
@@ -191,7 +328,10 @@ ContextHandle* acquireHandle(JSContextRef ctx) {
 }
 
 EntryScope::EntryScope(ContextHandle& handle) : m_handle(handle), m_state(*handle.runtime) {
-    ++m_state.entryDepth;
+    if (m_state.entryDepth++ == 0) {
+        // The engine restarts the armed period at every outermost entry; the limit counts from here too.
+        m_state.elapsedSeconds = 0;
+    }
 }
 
 EntryScope::~EntryScope() {
@@ -205,11 +345,11 @@ EntryScope::~EntryScope() {
         const JsString drain("for (;;) {}");
         JSEvaluateScript(m_handle.context, drain.get(), nullptr, nullptr, 1, nullptr);
         m_state.shortened = false;
-        if (m_state.limitSeconds > 0) {
-            JSContextGroupSetExecutionTimeLimit(m_state.group, m_state.limitSeconds, shouldTerminate, &m_state);
-        }
+        arm(m_state);
     }
     m_state.terminated = false;
+    m_state.outOfMemory = false;
+    m_state.stoppedStack.clear();
 }
 
 JsResult EntryScope::finish(JSValueRef value, JSValueRef exception) const {
@@ -217,16 +357,18 @@ JsResult EntryScope::finish(JSValueRef value, JSValueRef exception) const {
     if (!exception && !m_state.terminated) {
         return {JsAccess::value(&m_handle, value ? value : JSValueMakeUndefined(m_handle.context)), std::nullopt};
     }
-    return {JsValue{}, makeError(m_handle, exception, m_state.terminated, m_state.limitSeconds)};
+    return {JsValue{}, makeError(m_handle, exception, m_state)};
 }
 
-JsError makeError(ContextHandle& handle, JSValueRef exception, bool timedOut, double limitSeconds) {
+JsError makeError(ContextHandle& handle, JSValueRef exception, const JsRuntime::State& state) {
     JsError error;
-    if (timedOut) {
+    if (state.terminated) {
         // The engine throws an uncatchable string without a position; say plainly what happened instead.
         error.timedOut = true;
-        error.name = "TimeoutError";
-        error.message = timeoutMessage(limitSeconds);
+        error.outOfMemory = state.outOfMemory;
+        error.name = state.outOfMemory ? "OutOfMemoryError" : "TimeoutError";
+        error.message = stopMessage(state);
+        error.stack = state.stoppedStack;
         return error;
     }
     const JSContextRef ctx = handle.context;

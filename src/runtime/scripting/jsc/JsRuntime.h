@@ -27,8 +27,10 @@ struct JsError {
     std::string stack;
     /// True when the thrown value was an Error instance (scripts may throw anything).
     bool isErrorObject = false;
-    /// True when the runtime's execution time limit stopped the script; message then says so.
+    /// True when the runtime stopped the script at one of its limits (time or heap); message then says so.
     bool timedOut = false;
+    /// True when that limit was the heap limit.
+    bool outOfMemory = false;
     /// The thrown value itself; empty when the script was stopped by the time limit.
     JsValue thrown;
 
@@ -138,6 +140,20 @@ public:
     void clearExecutionTimeLimit();
     /// The current limit, if any.
     std::optional<std::chrono::duration<double>> executionTimeLimit() const;
+
+    /// Limits the heap the runtime's scripts may hold (bytes; 0 removes the limit). While scripts run the heap is
+    /// looked at every few milliseconds of CPU time; past the limit the script is stopped like one that ran out of
+    /// time, and the entry fails with a JsError whose `outOfMemory` (and `timedOut`) is set.
+    void setHeapLimit(std::size_t bytes);
+    std::size_t heapLimit() const;
+    /// Whether the process holds more than three quarters of the heap limit, a cheap sign that scripts may be
+    /// close to it (false without a limit).
+    bool heapNearLimit() const;
+    /// Whether the heap holds more than the limit even after a garbage collection (false without a limit).
+    /// May be called from a native function.
+    bool heapExceedsLimit(const JsContext& context);
+    /// What a script stopped at the heap limit is told.
+    std::string heapLimitMessage() const;
 
     /// Applies the engine's process-wide settings: its garbage-collector signal moves off SIGUSR1 to a real-time
     /// signal, and script termination uses polling instead of signals. Runs once; every JsRuntime calls it, and a

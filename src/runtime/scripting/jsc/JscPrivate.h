@@ -8,6 +8,7 @@
 #include <JavaScriptCore/JavaScript.h>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -20,6 +21,8 @@ typedef bool (*JSShouldTerminateCallback)(JSContextRef ctx, void* context);
 void JSContextGroupSetExecutionTimeLimit(JSContextGroupRef group, double limit, JSShouldTerminateCallback callback,
                                          void* context);
 void JSContextGroupClearExecutionTimeLimit(JSContextGroupRef group);
+JSObjectRef JSGetMemoryUsageStatistics(JSContextRef ctx);
+void JSSynchronousGarbageCollectForDebugging(JSContextRef ctx);
 // From the engine's GLib API (JSCOptions.h); gboolean is an int.
 int jsc_options_set_boolean(const char* option, int value);
 }
@@ -33,8 +36,24 @@ struct JsRuntime::State {
     JSContextGroupRef group = nullptr;
     double limitSeconds = 0;
     JsTimeLimitHandler handler;
+    /// The heap limit in bytes; 0 for none.
+    std::size_t heapLimitBytes = 0;
+    /// The process's resident memory when the heap was last found under the limit.
+    std::size_t residentUnderLimit = 0;
+    /// When the resident memory was last compared with the limit for `heapNearLimit`, and the answer.
+    std::chrono::steady_clock::time_point residentReadAt{};
+    bool nearLimit = false;
+    /// The period the engine's watchdog was last armed with: the time limit, or a shorter slice between heap
+    /// checks while a heap limit is set.
+    double armedSeconds = 0;
+    /// CPU time run since the outermost entry began, counted in expired periods.
+    double elapsedSeconds = 0;
     /// Set by the time-limit callback; cleared when the outermost entry into JavaScript returns.
     bool terminated = false;
+    /// Set with `terminated` when the stop was for the heap limit rather than the time limit.
+    bool outOfMemory = false;
+    /// The engine's stack text where the watchdog stopped the script; empty when unknown.
+    std::string stoppedStack;
     /// True while the limit is cut short to end the scripts that called into a stopped native callback.
     bool shortened = false;
     int entryDepth = 0;
@@ -95,7 +114,7 @@ private:
 };
 
 /// Builds the error record of a thrown value.
-JsError makeError(ContextHandle& handle, JSValueRef exception, bool timedOut, double limitSeconds);
+JsError makeError(ContextHandle& handle, JSValueRef exception, const JsRuntime::State& state);
 
 /// An owned engine string.
 class JsString {

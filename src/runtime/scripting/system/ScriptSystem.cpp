@@ -6,6 +6,7 @@
 #include "engine/live/LiveScene.h"
 #include "shared/types/components/script.h"
 #include "shared/utils/json.h"
+#include "shared/utils/jsonDepth.h"
 #include "shared/utils/text.h"
 
 #include <algorithm>
@@ -86,9 +87,11 @@ ScriptSystem::ScriptSystem(const ScriptSetup& setup, const ScriptSystemOptions& 
     m_current = entry("current");
     m_clearCurrent = entry("clearCurrent");
     m_flush = entry("flush");
+    m_halt = entry("halt");
     if (m_options.timeLimit.count() > 0) {
         m_vm.setExecutionTimeLimit(m_options.timeLimit);
     }
+    m_vm.setHeapLimit(m_options.heapLimitBytes);
 }
 
 ScriptSystem::~ScriptSystem() {
@@ -106,45 +109,63 @@ ScriptSystem::~ScriptSystem() {
 
 bool ScriptSystem::enter(const js::JsValue& function, std::span<const js::JsValue> arguments) {
     const js::JsResult result = function.call(arguments, m_z);
-    if (result) {
-        return true;
+    if (!result) {
+        if (result.error->timedOut) {
+            reportTimeout(*result.error);
+        } else {
+            reportInternal(*result.error);
+        }
     }
-    if (result.error->timedOut) {
-        reportTimeout();
-    } else {
-        reportInternal(*result.error);
-    }
-    return false;
+    watchHeap();
+    return result.ok();
 }
 
-void ScriptSystem::reportTimeout() {
+void ScriptSystem::reportTimeout(const js::JsError& error) {
+    // The stop cannot be caught, so the prelude's cursor still names the hook that was running.
     const js::JsResult current = m_current.call({}, m_z);
-    std::string message = "Script execution took longer than the time limit and was stopped";
-    {
-        char text[64];
-        std::snprintf(text, sizeof text, "%g", m_options.timeLimit.count());
-        message = std::string("Script execution took longer than ") + text +
-                  (m_options.timeLimit.count() == 1.0 ? " second" : " seconds") +
-                  " and was stopped (is there an endless loop?)";
-    }
     if (current && current.value.isObject()) {
-        const std::string entityId = current.value.property("entityId").toString();
-        const std::string method = current.value.property("method").toString();
-        const js::JsValue assetId = current.value.property("assetId");
-        const EntityData* entity = m_setup.scene->find(entityId);
-        const std::string name = entity != nullptr ? entity->name : entityId;
-        const AssetData* asset = assetId.isString() ? findAsset(assetId.toString()) : nullptr;
-        std::optional<ScriptSourceLocation> location;
-        if (asset != nullptr) {
-            location = locationOf(asset, "", method);
-        }
-        log(RuntimeLogLevel::Error, name + "." + method + "(): " + message, location);
+        reportStopped(current.value.property("record"), current.value.property("method").toString(), error.message,
+                      error.stack, error.outOfMemory);
     } else {
-        log(RuntimeLogLevel::Error, message, std::nullopt);
+        log(RuntimeLogLevel::Error, error.message, std::nullopt);
     }
     m_clearCurrent.call({}, m_z);
     // The stopped script could not write its transform changes back itself.
     flushAllSlots();
+}
+
+void ScriptSystem::reportStopped(const js::JsValue& record, const std::string& method, const std::string& message,
+                                 const std::string& stack, bool outOfMemory) {
+    const std::string entityId = record.property("entityId").toString();
+    const std::string componentId = record.property("componentId").toString();
+    const std::string scriptAssetId = record.property("scriptAssetId").toString();
+    const js::JsValue assetId = record.property("assetId");
+    const EntityData* entity = m_setup.scene->find(entityId);
+    const std::string name = entity != nullptr ? entity->name : entityId;
+    const AssetData* asset = assetId.isString() ? findAsset(assetId.toString()) : nullptr;
+    std::optional<ScriptSourceLocation> location;
+    if (asset != nullptr) {
+        location = locationOf(asset, stack, method);
+        if (!scripting::firstScriptFrame(stack)) {
+            // Where it stopped is not known: no position rather than a wrong one.
+            location->line = 0;
+            location->column = 0;
+        }
+    }
+    // Calling it again would stop the game for the whole limit every frame (or run the machine out of memory).
+    const std::string script = asset != nullptr ? asset->name : scriptAssetId;
+    log(RuntimeLogLevel::Error,
+        name + "." + method + "(): " + message + "; its Script component (" + script + ") is disabled", location);
+    m_halt.call(std::array{record, m_context.boolean(outOfMemory)}, m_z);
+    m_runaway.insert(componentId + "\n" + scriptAssetId);
+}
+
+void ScriptSystem::watchHeap() {
+    const bool near = m_vm.heapNearLimit();
+    if (near != m_watchingHeap) {
+        m_watchingHeap = near;
+        m_z.setProperty("watchHeap", m_context.boolean(near));
+    }
 }
 
 void ScriptSystem::reportInternal(const js::JsError& error) {
@@ -234,6 +255,16 @@ std::optional<ScriptSystem::Record> ScriptSystem::createRecord(const EntityData&
     request["scriptAssetId"] = scriptAssetId;
     Json properties = Json::object();
     for (const auto& [name, value] : component.properties) {
+        // Copying and handing over a value walk it recursively: one nested deeper than any document may be is
+        // left out, before it is touched.
+        if (jsonValueExceedsDepth(value)) {
+            const std::string where = asset != nullptr ? asset->name : scriptAssetId;
+            log(RuntimeLogLevel::Error,
+                entity.name + ".create(): property \"" + name + "\" of " + where +
+                    " is left out: " + std::string(kJsonTooDeepMessage),
+                asset != nullptr ? std::optional(locationOf(asset, "", std::string("create"))) : std::nullopt);
+            continue;
+        }
         properties[name] = value;
     }
     request["properties"] = std::move(properties);
@@ -249,8 +280,8 @@ std::optional<ScriptSystem::Record> ScriptSystem::createRecord(const EntityData&
     const js::JsResult made = m_createRecord.call(std::array{argument}, m_z);
     if (!made) {
         if (made.error->timedOut) {
-            reportTimeout();
             // Trying again at every synchronisation would stop the game for the whole limit each time.
+            reportTimeout(*made.error);
             m_runaway.insert(component.id + "\n" + scriptAssetId);
         } else {
             reportInternal(*made.error);
@@ -534,6 +565,7 @@ void ScriptSystem::runPhase(const char* method, double seconds) {
     for (;;) {
         const js::JsResult result = m_runPhase.call(std::array{name, delta, m_context.number(from)}, m_z);
         if (result) {
+            watchHeap();
             return;
         }
         if (!result.error->timedOut) {
@@ -542,7 +574,7 @@ void ScriptSystem::runPhase(const char* method, double seconds) {
         }
         // The hook that ran too long is reported and skipped; the others still get this phase.
         const double stopped = m_z.property("position").toNumber();
-        reportTimeout();
+        reportTimeout(*result.error);
         from = stopped + 1;
     }
 }
@@ -598,7 +630,9 @@ void ScriptSystem::dispatchUIEvent(const std::string& entityId, const std::strin
 }
 
 void ScriptSystem::dispatchCollision(const char* method, const CollisionEvent& event) {
-    if (m_destroyed) {
+    // Only the receiving entity's scripts get the event: a pile of unscripted bodies (a million touching pairs
+    // when a thousand boxes are made at one spot) costs one lookup per event, not a trip into JavaScript.
+    if (m_destroyed || !m_entryIndex.contains(event.entityId)) {
         return;
     }
     const EntityData* self = m_setup.scene->find(event.entityId);

@@ -3,6 +3,7 @@
 #include "runtime/core/RuntimeSystems.h"
 
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <memory>
 
@@ -14,6 +15,9 @@ struct ScriptSystemOptions {
     /// event dispatch) may run in scripts before the running hook is stopped and reported; zero or less
     /// means no limit.
     std::chrono::duration<double> timeLimit{5.0};
+    /// The most memory (bytes) the game's scripts may hold; past it the running hook is stopped and reported as
+    /// out of memory. Zero means no limit.
+    std::size_t heapLimitBytes = std::size_t{1} << 30;
 };
 
 /// The game's script system on JavaScriptCore: one instance per Script component, bound to its entity and

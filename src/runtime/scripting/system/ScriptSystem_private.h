@@ -99,7 +99,13 @@ private:
     void dispatchCollision(const char* method, const CollisionEvent& event);
     /// Runs one entry into JavaScript; a stop by the time limit is reported against the running hook.
     bool enter(const js::JsValue& function, std::span<const js::JsValue> arguments);
-    void reportTimeout();
+    /// Reports a script stopped by the time or heap limit against the hook that was running, and disables it.
+    void reportTimeout(const js::JsError& error);
+    /// Reports a stopped hook of one record (a prelude record object) and disables the record for good.
+    void reportStopped(const js::JsValue& record, const std::string& method, const std::string& message,
+                       const std::string& stack, bool outOfMemory);
+    /// After an entry: tells the prelude whether to look at the heap after each hook (only near the limit).
+    void watchHeap();
     void reportInternal(const js::JsError& error);
     void log(RuntimeLogLevel level, const std::string& message, const std::optional<ScriptSourceLocation>& location);
     ScriptSourceLocation locationOf(const AssetData* asset, const std::string& stack,
@@ -154,7 +160,9 @@ private:
     /// Prelude entries, looked up once.
     js::JsValue m_runPhase, m_createRecord, m_awake, m_setActive, m_startRecord, m_startAll, m_destroyRecord,
         m_setOrder, m_collision, m_uiEvent, m_animationEvent, m_animationComplete, m_advanceTimers, m_entitiesDestroyed,
-        m_current, m_clearCurrent, m_flush, m_prepareTransforms;
+        m_current, m_clearCurrent, m_flush, m_prepareTransforms, m_halt;
+    /// Whether the prelude currently looks at the heap after each hook.
+    bool m_watchingHeap = false;
 
     std::vector<Entry> m_entries;
     /// Positions in m_entries by entity id.
@@ -171,8 +179,8 @@ private:
     bool m_inPhase = false;
 
     std::unordered_map<std::string, js::JsValue> m_moduleFunctions;
-    /// Script components ("{component id}\n{script asset id}") whose creation ran past the time limit: they
-    /// are not tried again while they name the same script.
+    /// Script components ("{component id}\n{script asset id}") whose creation or hooks ran past the time or heap
+    /// limit: they are not tried again while they name the same script.
     std::unordered_set<std::string> m_runaway;
     mutable std::unordered_map<std::string, std::optional<scripting::SourceMap>> m_sourceMaps;
 

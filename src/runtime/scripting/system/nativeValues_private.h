@@ -2,9 +2,11 @@
 
 // Private to the script system's native bindings: small conversions between JavaScript values and C++ ones.
 
+#include "runtime/scripting/jsc/JsRuntime.h"
 #include "runtime/scripting/jsc/JsValue.h"
 #include "shared/types/vector2.h"
 #include "shared/utils/json.h"
+#include "shared/utils/jsonDepth.h"
 
 #include <string>
 
@@ -18,13 +20,22 @@ inline double number(const js::JsValue& value) {
     return value.toNumber();
 }
 
+/// JSON text a script handed over, parsed; a discarded value when it is not JSON. Text nested deeper than any
+/// document may be is refused with an error in the calling script, before anything walks it.
+inline Json scriptJson(std::string_view text) {
+    if (jsonTextExceedsDepth(text)) {
+        throw js::JsThrow(std::string(kJsonTooDeepMessage));
+    }
+    return Json::parse(text, nullptr, false);
+}
+
 /// The value as JSON, or null when it has no JSON form.
 inline Json jsonOf(const js::JsValue& value) {
     const auto json = value.toJson();
     if (!json) {
         return nullptr;
     }
-    return Json::parse(*json, nullptr, false);
+    return scriptJson(*json);
 }
 
 /// A vector as the [x, y] pair the prelude expects.

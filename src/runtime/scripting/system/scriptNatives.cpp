@@ -99,10 +99,24 @@ void ScriptSystem::addCoreNatives(JsValue& natives) {
         if (call.argument(0).isString()) {
             if (const AssetData* asset = findAsset(text(call.argument(0)))) {
                 location = locationOf(asset, text(call.argument(4)), method);
+                if (!scripting::firstScriptFrame(text(call.argument(4)))) {
+                    // A thrown value without a stack: no position rather than the first line.
+                    location->line = 0;
+                    location->column = 0;
+                }
             }
         }
         log(RuntimeLogLevel::Error, text(call.argument(1)) + "." + method + "(): " + text(call.argument(3)), location);
         return JsValue{};
+    });
+
+    // The heap limit, looked at after each hook while the heap is near it.
+    define(natives, "heapExceeded", [this](const JsCall& call) {
+        if (!m_vm.heapExceedsLimit(m_context)) {
+            return m_context.boolean(false);
+        }
+        reportStopped(call.argument(0), text(call.argument(1)), m_vm.heapLimitMessage(), "", true);
+        return m_context.boolean(true);
     });
 
     // Transforms.
@@ -283,7 +297,7 @@ void ScriptSystem::addEntityNatives(JsValue& natives) {
                 return JsValue{};
             }
             Json record = writeComponent(*component);
-            record[text(call.argument(2))] = Json::parse(text(call.argument(3)), nullptr, false);
+            record[text(call.argument(2))] = scriptJson(text(call.argument(3)));
             component->componentType().read(record, *component);
             m_setup.structureChanged();
             return JsValue{};
@@ -296,7 +310,7 @@ void ScriptSystem::addEntityNatives(JsValue& natives) {
     define(
         natives, "entityAddComponent",
         [entityOf](const JsCall& call) {
-            const Json stored = Json::parse(text(call.argument(1)), nullptr, false);
+            const Json stored = scriptJson(text(call.argument(1)));
             const ComponentPtr component = readComponent(stored);
             if (!component) {
                 throw RuntimeError("Not a component");
@@ -351,8 +365,8 @@ void ScriptSystem::addEntityNatives(JsValue& natives) {
         natives, "entityInstantiate",
         [this, entityOf](const JsCall& call) {
             RuntimeEntity from = entityOf(call.argument(0));
-            const Json templ = Json::parse(text(call.argument(1)), nullptr, false);
-            const Json options = Json::parse(text(call.argument(2)), nullptr, false);
+            const Json templ = scriptJson(text(call.argument(1)));
+            const Json options = scriptJson(text(call.argument(2)));
             InstantiateOptions placed;
             std::optional<RuntimeEntity> parent;
             if (options.is_object()) {
@@ -520,7 +534,7 @@ void ScriptSystem::addServiceNatives(JsValue& natives) {
     define(natives, "service", [this, json](const JsCall& call) -> JsValue {
         const std::string name = text(call.argument(0));
         const std::string op = text(call.argument(1));
-        const Json args = Json::parse(text(call.argument(2)), nullptr, false);
+        const Json args = scriptJson(text(call.argument(2)));
         auto arg = [&args](std::size_t i) { return args.is_array() && i < args.size() ? args[i] : Json(nullptr); };
         if (name == "Save") {
             const std::string key = arg(0).is_string() ? arg(0).get<std::string>() : arg(0).dump();

@@ -70,7 +70,7 @@ void ScriptSystem::addWorldNatives(JsValue& natives) {
         [colliderOf](const JsCall& call) {
             Collider2D collider = colliderOf(call);
             const std::string field = text(call.argument(2));
-            const Json value = Json::parse(text(call.argument(3)), nullptr, false);
+            const Json value = scriptJson(text(call.argument(3)));
             auto vec = [&value] { return zantu::Vector2{value.value("x", 0.0), value.value("y", 0.0)}; };
             if (field == "name" && value.is_string()) {
                 collider.setName(value.get<std::string>());
@@ -281,7 +281,7 @@ void ScriptSystem::addWorldNatives(JsValue& natives) {
         const Physics2DApi api(*world, *m_setup.scene, m_setup.structureChanged);
         auto vec = [](const JsValue& v) { return zantu::Vector2{number(v.at(0)), number(v.at(1))}; };
         const zantu::Vector2 a = vec(call.argument(1));
-        const Json options = Json::parse(text(call.argument(4)), nullptr, false);
+        const Json options = scriptJson(text(call.argument(4)));
         auto base = [&options](PhysicsQueryOptions& o) {
             if (options.contains("layerMask") && options["layerMask"].is_array()) {
                 o.layerMask = options["layerMask"].get<std::vector<std::string>>();

@@ -113,5 +113,38 @@ TEST(JsTimeLimit, CanBeClearedAndQueried) {
     EXPECT_EQ(result.value.toNumber(), 4999950000.0);
 }
 
+TEST_F(JsTimeLimitTest, TheStopSaysWhereTheScriptWas) {
+    const JsResult result = context.evaluate("let n = 0;\nwhile (true) {\n    n++;\n}", "zantu://scripts/Spin.ts");
+    ASSERT_FALSE(result.ok());
+    EXPECT_TRUE(result.error->timedOut);
+    EXPECT_NE(result.error->stack.find("zantu://scripts/Spin.ts:"), std::string::npos) << result.error->stack;
+}
+
+TEST(JsHeapLimit, ScriptsHoldingMoreThanTheLimitAreStoppedAndTheContextStaysUsable) {
+    JsRuntime runtime;
+    runtime.setExecutionTimeLimit(60s);
+    runtime.setHeapLimit(std::size_t{192} << 20);
+    JsContext context(runtime);
+    const char* hogs[] = {
+        "globalThis.keep = []; for (;;) keep.push({ a: [1, 2, 3, 4, 5, 6, 7, 8], n: keep.length });",
+        "globalThis.keep = []; for (;;) keep.push(new ArrayBuffer(1 << 20));",
+        "globalThis.keep = []; for (;;) keep.push('x'.repeat(1 << 16) + keep.length);",
+    };
+    for (const char* hog : hogs) {
+        SCOPED_TRACE(hog);
+        const JsResult result = context.evaluate(hog);
+        ASSERT_FALSE(result.ok());
+        EXPECT_TRUE(result.error->outOfMemory);
+        EXPECT_TRUE(result.error->timedOut) << "stopped by a limit";
+        EXPECT_EQ(result.error->message,
+                  "Script ran out of memory: it holds more than the 192 MB heap limit and was stopped");
+        ASSERT_TRUE(context.evaluate("delete globalThis.keep").ok());
+    }
+    // Garbage does not count, and the context runs on.
+    const JsResult churn = context.evaluate("let s = 0; for (let i = 0; i < 3e6; i++) s += [i, i].length; s");
+    ASSERT_TRUE(churn.ok()) << churn.error->describe();
+    EXPECT_EQ(churn.value.toNumber(), 6e6);
+}
+
 } // namespace
 } // namespace zantu::js

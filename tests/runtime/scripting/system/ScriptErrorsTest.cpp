@@ -29,7 +29,7 @@ TEST(ScriptErrors, ReportsNameTheEntityHookAndTypeScriptPosition) {
     const Expected expected[] = {
         {"info logged from line 14", std::nullopt, 14},
         {"error Hero.start(): boom at line 16", "start", 16},
-        {"error Hero.update(): Unknown script error", "update", 1},
+        {"error Hero.update(): a string", "update", 0},
         {"error Hero.fixedUpdate(): ", "fixedUpdate", 25},
     };
     std::vector<std::string> lines = game.scriptLines();
@@ -43,8 +43,8 @@ TEST(ScriptErrors, ReportsNameTheEntityHookAndTypeScriptPosition) {
         EXPECT_EQ(location->file, "scripts/Thrower.ts");
         EXPECT_EQ(location->method, expected[i].method) << expected[i].line;
         EXPECT_EQ(location->line, expected[i].tsLine) << expected[i].line;
-        if (expected[i].tsLine == 1) {
-            EXPECT_EQ(location->column, 1) << "a thrown string has no stack";
+        if (expected[i].tsLine == 0) {
+            EXPECT_EQ(location->column, 0) << "a thrown string has no stack, so no position is claimed";
         } else {
             EXPECT_GT(location->column, 1) << expected[i].line;
             ASSERT_TRUE(location->stack.has_value());
@@ -105,9 +105,15 @@ TEST(ScriptErrors, DebugOutsideAHookGoesToTheHostConsoleWithoutALocation) {
     EXPECT_FALSE(game.locations[static_cast<std::size_t>(found - game.lines.begin())].has_value());
 }
 
-TEST(ScriptErrors, AnEndlessLoopIsStoppedAndReportedAndTheGameGoesOn) {
+TEST(ScriptErrors, AnEndlessLoopIsStoppedAndReportedOnceItsScriptDisabledAndTheGameGoesOn) {
     const std::string endless = scriptModule(R"(
-    update() { this.n = (this.n || 0) + 1; if (this.n === 1) { for (;;) {} } runtime_1.Debug.log("looper " + this.n); })");
+    update() {
+        this.n = (this.n || 0) + 1;
+        if (this.n === 1) {
+            for (;;) {}
+        }
+        runtime_1.Debug.log("looper " + this.n);
+    })");
     const std::string other = scriptModule(R"(
     update() { this.n = (this.n || 0) + 1; runtime_1.Debug.log("other " + this.n); })");
     auto a = makeEntity("a", "Looper", {}, std::nullopt, {scriptOf("script_a", "asset_endless")});
@@ -118,11 +124,12 @@ TEST(ScriptErrors, AnEndlessLoopIsStoppedAndReportedAndTheGameGoesOn) {
                                            scriptAsset("asset_other", "scripts/Other.ts", other)}),
                     options);
     game.start();
-    game.frames(2);
+    game.frames(3);
+    // Called again, it would cost the whole limit every frame: the component is disabled, every hook of it.
     EXPECT_THAT(game.scriptLines(),
                 ElementsAre("error Looper.update(): Script execution took longer than 0.2 seconds and was stopped "
-                            "(is there an endless loop?)",
-                            "info other 1", "info looper 2", "info other 2"));
+                            "(is there an endless loop?); its Script component (scripts/Endless.ts) is disabled",
+                            "info other 1", "info other 2", "info other 3"));
     const auto& location = game.locations[static_cast<std::size_t>(
         std::find_if(game.lines.begin(), game.lines.end(),
                      [](const std::string& l) { return l.starts_with("error"); }) -
@@ -130,9 +137,12 @@ TEST(ScriptErrors, AnEndlessLoopIsStoppedAndReportedAndTheGameGoesOn) {
     ASSERT_TRUE(location.has_value());
     EXPECT_EQ(location->assetId, "asset_endless");
     EXPECT_EQ(location->method, "update");
+    // Where the loop was stopped, in the compiled module (the engine places it on the loop or the line before).
+    EXPECT_GE(location->line, 8);
+    EXPECT_LE(location->line, 9);
 }
 
-TEST(ScriptErrors, ARunawayWhileCreatingIsReportedOnceAndARunawayAwakeKeepsTheScript) {
+TEST(ScriptErrors, ARunawayWhileCreatingOrInAwakeIsReportedOnce) {
     const std::string stuckConstructor = scriptModule(R"(
     constructor() { super(); for (;;) {} })");
     const std::string stuckAwake = scriptModule(R"(
@@ -148,9 +158,128 @@ TEST(ScriptErrors, ARunawayWhileCreatingIsReportedOnceAndARunawayAwakeKeepsTheSc
     game.start();
     game.frames(3);
     const std::string limit =
-        "(): Script execution took longer than 0.1 seconds and was stopped (is there an endless loop?)";
+        "(): Script execution took longer than 0.1 seconds and was stopped (is there an endless loop?); its Script "
+        "component ";
+    EXPECT_THAT(game.scriptLines(), ElementsAre("error A.create" + limit + "(scripts/Stuck.ts) is disabled",
+                                                "error B.awake" + limit + "(scripts/StuckAwake.ts) is disabled"));
+}
+
+TEST(ScriptErrors, ThrownValuesThatAreNotErrorsAreReportedByTheirText) {
+    struct Case {
+        const char* thrown;
+        const char* reported;
+    };
+    const Case cases[] = {
+        {"42", "threw 42"},
+        {"null", "threw null"},
+        {"undefined", "threw undefined"},
+        {"Symbol('token')", "threw Symbol(token)"},
+        {"'plain text'", "plain text"},
+        {"{ code: 5 }", "threw {\"code\":5}"},
+        // Formatting a proxy never runs its traps (which would log, or loop).
+        {"new Proxy({}, { get() { runtime_1.Debug.log('trap ran'); for (;;) {} },"
+         " getPrototypeOf() { runtime_1.Debug.log('trap ran'); return Error.prototype; } })",
+         "threw a Proxy object"},
+        {"Proxy.revocable(new Error('x'), {}).proxy", "threw a Proxy object"},
+        {"Object.defineProperty(new Error(), 'message', { get() { throw 1; } })",
+         "threw a value that could not be shown"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.thrown);
+        const std::string thrower = scriptModule("    update() { throw " + std::string(c.thrown) + "; }");
+        auto a = makeEntity("a", "A", {}, std::nullopt, {scriptOf("script_a", "asset_thrower")});
+        ScriptSystemOptions options;
+        options.timeLimit = std::chrono::milliseconds(500);
+        ScriptGame game(scriptProject({a}, {scriptAsset("asset_thrower", "scripts/T.ts", thrower)}), options);
+        game.start();
+        game.frames(1);
+        EXPECT_THAT(game.scriptLines(), ElementsAre("error A.update(): " + std::string(c.reported)));
+    }
+}
+
+TEST(ScriptErrors, ScriptsReplacingGlobalsDoNotBreakTheEngine) {
+    const std::string vandal = scriptModule(R"(
+    awake() {
+        for (const name of ["Object", "Array", "JSON", "String", "Number", "Math", "Error", "Map", "Set", "Symbol",
+                            "Reflect", "Proxy", "Function"]) {
+            globalThis[name] = undefined;
+        }
+    }
+    update() { runtime_1.Debug.log("vandal", { x: 1 }, [2]); throw "after"; })");
+    const std::string other = scriptModule(R"(
+    update() { this.transform.position.x += 1; runtime_1.Debug.log("other", this.transform.position.x); })");
+    // The other script's module is loaded before the globals go (its own code needs them).
+    auto a = makeEntity("a", "Vandal", {}, std::nullopt, {scriptOf("script_a", "asset_vandal")});
+    auto b = makeEntity("b", "Other", {}, std::nullopt, {scriptOf("script_b", "asset_other")});
+    ScriptGame game(scriptProject({b, a}, {scriptAsset("asset_vandal", "scripts/Vandal.ts", vandal),
+                                           scriptAsset("asset_other", "scripts/Other.ts", other)}));
+    game.start();
+    game.frames(2);
     EXPECT_THAT(game.scriptLines(),
-                ElementsAre("error A.create" + limit, "error B.awake" + limit, "info updated after a stuck awake"));
+                ElementsAre("info other 1", "info vandal {\"x\":1} [2]", "error Vandal.update(): after", "info other 2",
+                            "info vandal {\"x\":1} [2]", "error Vandal.update(): after"));
+}
+
+TEST(ScriptErrors, AScriptHoldingMoreThanTheHeapLimitIsStoppedAndDisabled) {
+    struct Case {
+        const char* name;
+        /// The hog's update: all at once in one frame, or a little more every frame.
+        const char* update;
+    };
+    const Case cases[] = {
+        {"in one endless hook", "this.keep = []; for (;;) { this.keep.push(new Array(4096).fill(this.keep.length)); }"},
+        {"a buffer every frame", "(this.keep = this.keep || []).push(new Float64Array(2 << 20).fill(1));"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string hog = scriptModule("    update() { " + std::string(c.update) + " }");
+        const std::string other = scriptModule(R"(
+    update() { this.n = (this.n || 0) + 1; if (this.n % 10 === 0) runtime_1.Debug.log("other " + this.n); })");
+        auto a = makeEntity("a", "Hog", {}, std::nullopt, {scriptOf("script_a", "asset_hog")});
+        auto b = makeEntity("b", "Other", {}, std::nullopt, {scriptOf("script_b", "asset_other")});
+        ScriptSystemOptions options;
+        options.heapLimitBytes = std::size_t{256} << 20;
+        options.timeLimit = std::chrono::seconds(60);
+        ScriptGame game(scriptProject({a, b}, {scriptAsset("asset_hog", "scripts/Hog.ts", hog),
+                                               scriptAsset("asset_other", "scripts/Other.ts", other)}),
+                        options);
+        game.start();
+        game.frames(40);
+        EXPECT_THAT(game.linesWith("error"),
+                    ElementsAre("error Hog.update(): Script ran out of memory: it holds more than the 256 MB heap "
+                                "limit and was stopped; its Script component (scripts/Hog.ts) is disabled"));
+        EXPECT_THAT(game.linesWith("other 40"), ElementsAre("info other 40")) << "the game goes on";
+    }
+}
+
+TEST(ScriptErrors, ValuesNestedDeeperThanAnyDocumentAreRefusedBothWays) {
+    // Stored in the component (from a document or a tool): left out with an error, the script still made.
+    Json deep = 1;
+    for (int i = 0; i < 600; ++i) {
+        deep = Json::array({std::move(deep)});
+    }
+    // Handed to the host by a script: refused with an error the script can catch.
+    const std::string probe = scriptModule(R"(
+    start() {
+        runtime_1.Debug.log("speed " + this.speed + ", deep " + typeof this.deep);
+        let value = 0;
+        for (let i = 0; i < 600; i++) value = [value];
+        try {
+            this.entity.getComponent("Transform").position = value;
+        } catch (error) {
+            runtime_1.Debug.log("write refused: " + error.message);
+        }
+    })");
+    auto a = makeEntity("a", "A", {}, std::nullopt,
+                        {scriptOf("script_a", "asset_probe", true, Json{{"speed", 3}, {"deep", deep}})});
+    ScriptGame game(scriptProject({a}, {scriptAsset("asset_probe", "scripts/Probe.ts", probe)}));
+    game.start();
+    game.frames(1);
+    EXPECT_THAT(game.scriptLines(),
+                ElementsAre("error A.create(): property \"deep\" of scripts/Probe.ts is left out: The JSON value is "
+                            "nested too deeply (more than 512 levels)",
+                            "info speed 3, deep undefined",
+                            "info write refused: The JSON value is nested too deeply (more than 512 levels)"));
 }
 
 } // namespace

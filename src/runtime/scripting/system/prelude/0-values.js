@@ -8,6 +8,34 @@
 (function (N) {
     "use strict";
 
+    // The engine's own references to the built-ins it uses: a script that replaces a global (globalThis.Object
+    // = ...) changes what its own code sees, not the engine's.
+    const { Object, Array, Math, JSON, String, Number, Error, TypeError, Map, Set, WeakSet, Symbol, Reflect,
+        Function, Float64Array, Proxy } = globalThis;
+    const symbolText = Function.prototype.call.bind(Symbol.prototype.toString);
+
+    // Proxies made by scripts, so error reports can describe a thrown one without running its traps (nothing
+    // else tells a proxy from its target). Scripts see a Proxy constructor that behaves as the original.
+    const proxies = new WeakSet();
+    {
+        const originalRevocable = Proxy.revocable;
+        const revocable = function revocable(target, handler) {
+            const made = originalRevocable(target, handler);
+            proxies.add(made.proxy);
+            return made;
+        };
+        globalThis.Proxy = new Proxy(Proxy, {
+            construct(target, args, newTarget) {
+                const made = Reflect.construct(target, args, newTarget);
+                proxies.add(made);
+                return made;
+            },
+            get(target, key, receiver) {
+                return key === "revocable" ? revocable : Reflect.get(target, key, receiver);
+            },
+        });
+    }
+
     const LEVEL_INFO = 0, LEVEL_WARNING = 1, LEVEL_ERROR = 2;
 
     // ---- log sinks ---------------------------------------------------------------------------------------------
@@ -61,14 +89,40 @@
     // ---- error reports -----------------------------------------------------------------------------------------
 
     function isErrorObject(value) {
-        return value instanceof Error;
+        return !proxies.has(value) && value instanceof Error;
     }
 
-    // Reports a caught exception against a script (its asset, or none for built-ins), entity and method.
+    // What a thrown value that is not an Error says: its own text for a string, else "threw" and a description
+    // (a proxy's traps never run).
+    function thrownText(value) {
+        const type = typeof value;
+        if (type === "string") {
+            return value;
+        }
+        if (type === "symbol") {
+            return "threw " + symbolText(value);
+        }
+        if (value === null || (type !== "object" && type !== "function")) {
+            return "threw " + String(value);
+        }
+        if (proxies.has(value)) {
+            return "threw a Proxy object";
+        }
+        return "threw " + (type === "function" ? "a function" : formatValues([value]));
+    }
+
+    // Reports a caught exception against a script (its asset, or none for built-ins), entity and method. Reading
+    // the exception may run the script's own code (getters, toJSON), which must not end the report.
     function report(assetId, entityName, method, error) {
-        const isError = isErrorObject(error);
-        const message = isError ? String(error.message === undefined ? "" : error.message) : "Unknown script error";
-        const stack = isError && error.stack !== undefined ? String(error.stack) : "";
+        let message;
+        let stack = "";
+        try {
+            const isError = !proxies.has(error) && isErrorObject(error);
+            message = isError ? String(error.message === undefined ? "" : error.message) : thrownText(error);
+            stack = isError && error.stack !== undefined ? String(error.stack) : "";
+        } catch (failure) {
+            message = "threw a value that could not be shown";
+        }
         N.report(assetId || null, String(entityName), method, message, stack);
     }
 

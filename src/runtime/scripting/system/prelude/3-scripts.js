@@ -276,6 +276,9 @@
     // Calls one hook through the guard: the sink points at the script, an exception is reported, and the
     // previous sink comes back.
     function guarded(record, method, argument) {
+        if (record.halted) {
+            return;
+        }
         const instance = record.instance;
         const fn = instance[method];
         if (typeof fn !== "function") {
@@ -287,6 +290,10 @@
         cursorMethod = method;
         try {
             fn.call(instance, argument);
+            // Near the heap limit, the hook that passes it is the one stopped.
+            if (Z.watchHeap) {
+                N.heapExceeded(record, method);
+            }
         } catch (error) {
             report(record.assetId, N.entityName(record.entityId), method, error);
         } finally {
@@ -507,9 +514,19 @@
         // What ran when the time limit stopped a phase.
         current() {
             return sinkRecord && cursorMethod
-                ? { assetId: sinkRecord.assetId, entityId: sinkRecord.entityId, method: cursorMethod }
+                ? { assetId: sinkRecord.assetId, entityId: sinkRecord.entityId, method: cursorMethod, record: sinkRecord }
                 : null;
         },
+        // Disables a record stopped by the time or heap limit: no hook of it runs again, its timers and
+        // listeners go, and after running out of memory its instance is let go so the memory can be reclaimed.
+        halt(record, release) {
+            record.halted = true;
+            Z.dropOwner(record.componentId);
+            if (release && record.instance) {
+                record.instance = Object.create(null);
+            }
+        },
+        watchHeap: false,
         clearCurrent() {
             cursorMethod = null;
             sinkRecord = null;
