@@ -3,6 +3,7 @@
 #include "shared/utils/json.h"
 
 #include <exception>
+#include <utility>
 
 namespace zantu::editor {
 
@@ -19,12 +20,19 @@ RecoverySnapshots::~RecoverySnapshots() {
 }
 
 void RecoverySnapshots::schedule(ProjectPtr project) {
+    ProjectPtr replaced;
+    bool wasWaiting = false;
     {
         std::lock_guard lock(m_mutex);
-        m_pending = std::move(project);
+        wasWaiting = m_pending != nullptr;
+        replaced = std::exchange(m_pending, std::move(project));
         m_due = std::chrono::steady_clock::now() + m_delay;
     }
-    m_wake.notify_all();
+    // While a snapshot waits, the worker sleeps until its due time and then sees the later one by itself; a
+    // drag then costs the UI thread a lock and a pointer per step, not a thread wake-up.
+    if (!wasWaiting) {
+        m_wake.notify_all();
+    }
 }
 
 void RecoverySnapshots::cancel() {
