@@ -95,7 +95,19 @@ void EditorStore::saveDesktopProject(bool saveAs, Completion done) {
 }
 
 void EditorStore::startNextDesktopSave() {
-    if (m_saves->waiting.empty() || !m_host) {
+    if (!m_host) {
+        // The host went away while saves waited: they become local saves, each answered.
+        while (!m_saves->waiting.empty()) {
+            DesktopSaveRequest request = std::move(m_saves->waiting.front());
+            m_saves->waiting.pop_front();
+            const bool saved = saveProject();
+            if (request.done) {
+                request.done(saved);
+            }
+        }
+        return;
+    }
+    if (m_saves->waiting.empty()) {
         return;
     }
     DesktopSaveRequest request = std::move(m_saves->waiting.front());
