@@ -6,42 +6,14 @@
 #include "engine/prefabs/Prefab.h"
 #include "shared/types/components/transform.h"
 
-#include <algorithm>
 #include <unordered_set>
 
 namespace zantu::editor {
 
-namespace {
-
-/// The selected ids without a selected ancestor, in selection order.
-std::vector<std::string> copiedRoots(const SceneData& scene, const Selection& selected) {
-    const std::unordered_set<std::string> chosen(selected.begin(), selected.end());
-    std::vector<std::string> roots;
-    for (const std::string& id : selected) {
-        const EntityData* entity = scene.findEntity(id);
-        if (!entity || std::find(roots.begin(), roots.end(), id) != roots.end()) {
-            continue;
-        }
-        bool underSelected = false;
-        std::unordered_set<std::string> seen;
-        for (const EntityData* parent = entity->parentId ? scene.findEntity(*entity->parentId) : nullptr;
-             parent && seen.insert(parent->id).second;
-             parent = parent->parentId ? scene.findEntity(*parent->parentId) : nullptr) {
-            underSelected = underSelected || chosen.contains(parent->id);
-        }
-        if (!underSelected) {
-            roots.push_back(id);
-        }
-    }
-    return roots;
-}
-
-} // namespace
-
 void EditorStore::copySelection() {
     const ScenePtr active = m_state->activeScene();
     std::vector<PrefabPtr> copied;
-    for (const std::string& root : copiedRoots(*active, *m_state->selectedIds)) {
+    for (const std::string& root : selectionRoots(*active, *m_state->selectedIds)) {
         copied.push_back(createPrefab(*active, root, "Clipboard"));
     }
     m_clipboard = std::move(copied);

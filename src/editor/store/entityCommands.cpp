@@ -16,32 +16,6 @@ bool contains(const Selection& ids, std::string_view id) {
     return std::find(ids.begin(), ids.end(), id) != ids.end();
 }
 
-/// The selected ids that have no selected ancestor, in selection order: the roots of the selected subtrees.
-std::vector<std::string> selectionRoots(const SceneData& scene, const Selection& selected) {
-    const std::unordered_set<std::string> chosen(selected.begin(), selected.end());
-    std::vector<std::string> roots;
-    for (const std::string& id : selected) {
-        const EntityData* entity = scene.findEntity(id);
-        if (!entity) {
-            continue;
-        }
-        bool underSelected = false;
-        std::unordered_set<std::string> seen;
-        for (const EntityData* parent = entity->parentId ? scene.findEntity(*entity->parentId) : nullptr;
-             parent && seen.insert(parent->id).second;
-             parent = parent->parentId ? scene.findEntity(*parent->parentId) : nullptr) {
-            if (chosen.contains(parent->id)) {
-                underSelected = true;
-                break;
-            }
-        }
-        if (!underSelected && std::find(roots.begin(), roots.end(), id) == roots.end()) {
-            roots.push_back(id);
-        }
-    }
-    return roots;
-}
-
 /// The file name without its extension (the last dot and what follows).
 std::string withoutExtension(const std::string& name) {
     const auto dot = name.rfind('.');

@@ -72,6 +72,10 @@ inline std::string countText(std::size_t n, std::string_view word) {
     return std::to_string(n) + " " + std::string(word) + (n == 1 ? "" : "s");
 }
 
+/// The selected ids that have no selected ancestor, in selection order and each once: the roots of the
+/// selected subtrees. Ids the scene does not hold are left out.
+std::vector<std::string> selectionRoots(const SceneData& scene, const Selection& selected);
+
 /// The console level of an engine command's console line ("info", "warning", "error").
 ConsoleLevel consoleLevelFromName(std::string_view level);
 

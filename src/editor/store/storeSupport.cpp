@@ -1,9 +1,37 @@
 #include "editor/store/RecoverySnapshots.h"
 #include "editor/store/storeInternals.h"
 
+#include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 namespace zantu::editor {
+
+// Walks each selected entity's parent chain (a damaged chain that loops is walked once).
+std::vector<std::string> selectionRoots(const SceneData& scene, const Selection& selected) {
+    const std::unordered_set<std::string> chosen(selected.begin(), selected.end());
+    std::vector<std::string> roots;
+    for (const std::string& id : selected) {
+        const EntityData* entity = scene.findEntity(id);
+        if (!entity) {
+            continue;
+        }
+        bool underSelected = false;
+        std::unordered_set<std::string> seen;
+        for (const EntityData* parent = entity->parentId ? scene.findEntity(*entity->parentId) : nullptr;
+             parent && seen.insert(parent->id).second;
+             parent = parent->parentId ? scene.findEntity(*parent->parentId) : nullptr) {
+            if (chosen.contains(parent->id)) {
+                underSelected = true;
+                break;
+            }
+        }
+        if (!underSelected && std::find(roots.begin(), roots.end(), id) == roots.end()) {
+            roots.push_back(id);
+        }
+    }
+    return roots;
+}
 
 ConsoleLevel consoleLevelFromName(std::string_view level) {
     if (level == "warning") {

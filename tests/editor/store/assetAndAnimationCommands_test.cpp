@@ -7,9 +7,9 @@
 namespace zantu::editor::testing {
 namespace {
 
-using AssetCommandsTest = StoreTest;
+using StoreAssetCommandsTest = StoreTest;
 
-TEST_F(AssetCommandsTest, FolderCommandsAreRecordedAndAnnounced) {
+TEST_F(StoreAssetCommandsTest, FolderCommandsAreRecordedAndAnnounced) {
     const std::string folder = store->createAssetFolder("Art");
     EXPECT_TRUE(folder.starts_with("asset_folder_"));
     EXPECT_EQ(lastConsole().message, "Art created");
@@ -21,7 +21,7 @@ TEST_F(AssetCommandsTest, FolderCommandsAreRecordedAndAnnounced) {
     EXPECT_EQ((*state().project->assetFolders)[0]->name, "Art");
 }
 
-TEST_F(AssetCommandsTest, AFailedImportAddsNothingAndSaysWhy) {
+TEST_F(StoreAssetCommandsTest, AFailedImportAddsNothingAndSaysWhy) {
     const std::vector<AssetFile> files{{"notes.txt", "text/plain", "hello"}};
     EXPECT_TRUE(store->importAssets(files).empty());
     EXPECT_EQ(lastConsole().level, ConsoleLevel::Error);
@@ -34,7 +34,7 @@ TEST_F(AssetCommandsTest, AFailedImportAddsNothingAndSaysWhy) {
     EXPECT_EQ(state().project->assets.size(), 1u);
 }
 
-TEST_F(AssetCommandsTest, PhysicsMaterialsAreCreatedAndMerged) {
+TEST_F(StoreAssetCommandsTest, PhysicsMaterialsAreCreatedAndMerged) {
     const std::string id = store->createPhysicsMaterial();
     store->updatePhysicsMaterial(id, Json{{"name", "Ice"}, {"friction", 3}});
     const AssetData& asset = *state().project->assets.at(0);
@@ -42,9 +42,9 @@ TEST_F(AssetCommandsTest, PhysicsMaterialsAreCreatedAndMerged) {
     EXPECT_EQ(asset.physicsMaterial->friction, 1);
 }
 
-using AnimationCommandsTest = StoreTest;
+using StoreAnimationCommandsTest = StoreTest;
 
-TEST_F(AnimationCommandsTest, ANewClipGoesToTheSelectedEntityAndOpensInThePreview) {
+TEST_F(StoreAnimationCommandsTest, ANewClipGoesToTheSelectedEntityAndOpensInThePreview) {
     store->selectEntity(child);
     const std::string clip = store->createAnimationClip();
     ASSERT_FALSE(clip.empty());
@@ -56,7 +56,7 @@ TEST_F(AnimationCommandsTest, ANewClipGoesToTheSelectedEntityAndOpensInThePrevie
     EXPECT_EQ(lastConsole().source, "Animation");
 }
 
-TEST_F(AnimationCommandsTest, ControllerCommandsOpenTheControllerAndReturnIds) {
+TEST_F(StoreAnimationCommandsTest, ControllerCommandsOpenTheControllerAndReturnIds) {
     const std::optional<std::string> controller = store->createAnimatorController(other);
     ASSERT_TRUE(controller);
     EXPECT_EQ(state().activeAnimatorControllerId, controller);

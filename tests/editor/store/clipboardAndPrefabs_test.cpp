@@ -6,7 +6,7 @@
 namespace zantu::editor::testing {
 namespace {
 
-using ClipboardTest = StoreTest;
+using StoreClipboardTest = StoreTest;
 
 /// The entities of the active scene whose name is `name`.
 std::vector<const EntityData*> named(const SceneData& scene, const std::string& name) {
@@ -19,7 +19,7 @@ std::vector<const EntityData*> named(const SceneData& scene, const std::string& 
     return found;
 }
 
-TEST_F(ClipboardTest, CopyingAParentAndItsChildCopiesOneSubtree) {
+TEST_F(StoreClipboardTest, CopyingAParentAndItsChildCopiesOneSubtree) {
     store->selectEntities({child, parent});
     store->copySelection();
     ASSERT_EQ(store->clipboard().size(), 1u);
@@ -33,7 +33,7 @@ TEST_F(ClipboardTest, CopyingAParentAndItsChildCopiesOneSubtree) {
     EXPECT_EQ(lastConsole().message, "2 objects copied");
 }
 
-TEST_F(ClipboardTest, PastingTwiceOffsetsBy32And64WithFreshIdsAndNoPrefabLinks) {
+TEST_F(StoreClipboardTest, PastingTwiceOffsetsBy32And64WithFreshIdsAndNoPrefabLinks) {
     store->selectEntity(parent);
     store->copySelection();
     store->pasteClipboard();
@@ -59,7 +59,7 @@ TEST_F(ClipboardTest, PastingTwiceOffsetsBy32And64WithFreshIdsAndNoPrefabLinks) 
     }
 }
 
-TEST_F(ClipboardTest, TheClipboardIsACopyThatOutlivesEditsAndProjectReplacement) {
+TEST_F(StoreClipboardTest, TheClipboardIsACopyThatOutlivesEditsAndProjectReplacement) {
     store->selectEntity(other);
     store->copySelection();
     rename(other, "Renamed");
@@ -73,15 +73,15 @@ TEST_F(ClipboardTest, TheClipboardIsACopyThatOutlivesEditsAndProjectReplacement)
     EXPECT_EQ(scene()->rootEntityIds.size(), 2u);
 }
 
-TEST_F(ClipboardTest, PastingAnEmptyClipboardDoesNothing) {
+TEST_F(StoreClipboardTest, PastingAnEmptyClipboardDoesNothing) {
     const EditorStatePtr before = store->stateValue();
     store->pasteClipboard();
     EXPECT_EQ(store->stateValue(), before);
 }
 
-using PrefabCommandsTest = StoreTest;
+using StorePrefabCommandsTest = StoreTest;
 
-TEST_F(PrefabCommandsTest, CreatingNeedsASelectionAndUsesTheFirstSelectedEntity) {
+TEST_F(StorePrefabCommandsTest, CreatingNeedsASelectionAndUsesTheFirstSelectedEntity) {
     EXPECT_EQ(store->createPrefabFromSelection(), nullptr);
     EXPECT_EQ(lastConsole().message, "Select an object before creating a prefab");
     EXPECT_EQ(lastConsole().level, ConsoleLevel::Warning);
@@ -98,7 +98,7 @@ TEST_F(PrefabCommandsTest, CreatingNeedsASelectionAndUsesTheFirstSelectedEntity)
     EXPECT_EQ(state().project->prefabs.size(), 1u);
 }
 
-TEST_F(PrefabCommandsTest, InstancesAreSelectedAndKeepTheirLinkWhenThePrefabGoes) {
+TEST_F(StorePrefabCommandsTest, InstancesAreSelectedAndKeepTheirLinkWhenThePrefabGoes) {
     store->selectEntity(parent);
     const PrefabPtr prefab = store->createPrefabFromSelection();
     EXPECT_EQ(store->instantiatePrefab("prefab_missing"), std::nullopt);

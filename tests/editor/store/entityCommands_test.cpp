@@ -7,9 +7,9 @@
 namespace zantu::editor::testing {
 namespace {
 
-using EntityCommandsTest = StoreTest;
+using StoreEntityCommandsTest = StoreTest;
 
-TEST_F(EntityCommandsTest, SelectEntityFollowsTheSelectionRules) {
+TEST_F(StoreEntityCommandsTest, SelectEntityFollowsTheSelectionRules) {
     store->selectEntity(child);
     store->setActiveCollider("collider_1");
     store->selectEntity(child);
@@ -28,7 +28,7 @@ TEST_F(EntityCommandsTest, SelectEntityFollowsTheSelectionRules) {
     EXPECT_FALSE(state().isDirty);
 }
 
-TEST_F(EntityCommandsTest, SelectEntitiesDropsRepeatsAndTogglesAllSelected) {
+TEST_F(StoreEntityCommandsTest, SelectEntitiesDropsRepeatsAndTogglesAllSelected) {
     store->selectEntities({child, other, child});
     EXPECT_EQ(selection(), (Selection{child, other}));
     store->selectEntities({parent, child}, true);
@@ -39,7 +39,7 @@ TEST_F(EntityCommandsTest, SelectEntitiesDropsRepeatsAndTogglesAllSelected) {
     EXPECT_EQ(selection(), Selection{child});
 }
 
-TEST_F(EntityCommandsTest, MoveEntitySnapsToTheGridOrToOneDecimal) {
+TEST_F(StoreEntityCommandsTest, MoveEntitySnapsToTheGridOrToOneDecimal) {
     struct Case {
         bool snap;
         double grid;
@@ -58,7 +58,7 @@ TEST_F(EntityCommandsTest, MoveEntitySnapsToTheGridOrToOneDecimal) {
     }
 }
 
-TEST_F(EntityCommandsTest, CreatedEntitiesAreSelectedAndAnnounced) {
+TEST_F(StoreEntityCommandsTest, CreatedEntitiesAreSelectedAndAnnounced) {
     const std::string made = store->createEmptyEntity(parent);
     EXPECT_EQ(entity(made).name, "Game Object");
     EXPECT_EQ(entity(made).parentId, parent);
@@ -73,7 +73,7 @@ TEST_F(EntityCommandsTest, CreatedEntitiesAreSelectedAndAnnounced) {
     EXPECT_THROW(store->createEmptyEntity("entity_missing"), SceneError);
 }
 
-TEST_F(EntityCommandsTest, SpriteEntitiesTakeTheirSizeAndNameFromTheAsset) {
+TEST_F(StoreEntityCommandsTest, SpriteEntitiesTakeTheirSizeAndNameFromTheAsset) {
     auto project = std::make_shared<ProjectData>(*state().project);
     auto big = std::make_shared<AssetData>();
     big->id = "asset_big";
@@ -110,7 +110,7 @@ TEST_F(EntityCommandsTest, SpriteEntitiesTakeTheirSizeAndNameFromTheAsset) {
     }
 }
 
-TEST_F(EntityCommandsTest, DuplicatingAParentAndItsChildCopiesTheParentOnce) {
+TEST_F(StoreEntityCommandsTest, DuplicatingAParentAndItsChildCopiesTheParentOnce) {
     store->selectEntities({child, parent});
     store->duplicateSelection();
     ASSERT_EQ(selection().size(), 1u);
@@ -122,7 +122,7 @@ TEST_F(EntityCommandsTest, DuplicatingAParentAndItsChildCopiesTheParentOnce) {
     EXPECT_EQ(scene()->entities.size(), 5u);
 }
 
-TEST_F(EntityCommandsTest, DeleteSelectionRemovesSubtreesAndClearsTheSelection) {
+TEST_F(StoreEntityCommandsTest, DeleteSelectionRemovesSubtreesAndClearsTheSelection) {
     store->deleteSelection();
     EXPECT_FALSE(state().isDirty);
     store->selectEntities({parent, child});
@@ -134,7 +134,7 @@ TEST_F(EntityCommandsTest, DeleteSelectionRemovesSubtreesAndClearsTheSelection) 
     EXPECT_EQ(selection(), (Selection{parent, child}));
 }
 
-TEST_F(EntityCommandsTest, AFailedReparentIsReportedAndChangesNothing) {
+TEST_F(StoreEntityCommandsTest, AFailedReparentIsReportedAndChangesNothing) {
     const ProjectPtr before = state().project;
     store->reparentEntity(parent, child);
     EXPECT_EQ(state().project, before);
@@ -144,7 +144,7 @@ TEST_F(EntityCommandsTest, AFailedReparentIsReportedAndChangesNothing) {
     EXPECT_EQ(entity(parent).children, (std::vector<std::string>{child, other}));
 }
 
-TEST_F(EntityCommandsTest, ComponentCommandsCarryTheirKeysAndKeepTransform) {
+TEST_F(StoreEntityCommandsTest, ComponentCommandsCarryTheirKeysAndKeepTransform) {
     store->removeComponent(child, "Transform");
     EXPECT_FALSE(state().isDirty);
     store->addScriptComponent(child, "asset_script");

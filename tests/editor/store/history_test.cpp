@@ -3,9 +3,9 @@
 namespace zantu::editor::testing {
 namespace {
 
-using HistoryTest = StoreTest;
+using StoreHistoryTest = StoreTest;
 
-TEST_F(HistoryTest, SameKeyEditsWithinTheWindowMergeAndAPauseStartsANewStep) {
+TEST_F(StoreHistoryTest, SameKeyEditsWithinTheWindowMergeAndAPauseStartsANewStep) {
     rename(child, "C");
     wait(200);
     rename(child, "Ch");
@@ -28,14 +28,14 @@ TEST_F(HistoryTest, SameKeyEditsWithinTheWindowMergeAndAPauseStartsANewStep) {
     EXPECT_TRUE(state().canRedo);
 }
 
-TEST_F(HistoryTest, ChangesWithoutAKeyNeverMerge) {
+TEST_F(StoreHistoryTest, ChangesWithoutAKeyNeverMerge) {
     store->createEmptyEntity();
     store->createEmptyEntity();
     store->undo();
     EXPECT_EQ(scene()->entities.size(), 4u);
 }
 
-TEST_F(HistoryTest, OnlyTheLast100ChangesCanBeUndone) {
+TEST_F(StoreHistoryTest, OnlyTheLast100ChangesCanBeUndone) {
     for (int i = 0; i < 101; ++i) {
         store->moveEntity(other, {static_cast<double>(32 * (i + 1)), 0});
         wait(1000);
@@ -49,7 +49,7 @@ TEST_F(HistoryTest, OnlyTheLast100ChangesCanBeUndone) {
     EXPECT_EQ(position(other).x, 32);
 }
 
-TEST_F(HistoryTest, ATransactionIsOneStepAndAnEmptyOneLeavesNone) {
+TEST_F(StoreHistoryTest, ATransactionIsOneStepAndAnEmptyOneLeavesNone) {
     store->beginHistoryTransaction();
     for (int x = 1; x <= 5; ++x) {
         store->moveEntity(child, {x * 64.0, 0});
@@ -70,7 +70,7 @@ TEST_F(HistoryTest, ATransactionIsOneStepAndAnEmptyOneLeavesNone) {
     EXPECT_EQ(position(child), (Vector2{0, 0}));
 }
 
-TEST_F(HistoryTest, ANewChangeAfterUndoEmptiesRedo) {
+TEST_F(StoreHistoryTest, ANewChangeAfterUndoEmptiesRedo) {
     rename(child, "A");
     store->undo();
     EXPECT_TRUE(state().canRedo);
@@ -80,7 +80,7 @@ TEST_F(HistoryTest, ANewChangeAfterUndoEmptiesRedo) {
     EXPECT_EQ(entity(child).name, "Child");
 }
 
-TEST_F(HistoryTest, UndoAndRedoRestoreTheSelectionOfTheirSnapshot) {
+TEST_F(StoreHistoryTest, UndoAndRedoRestoreTheSelectionOfTheirSnapshot) {
     store->selectEntity(child);
     rename(child, "Renamed");
     store->selectEntity(other);
@@ -92,7 +92,7 @@ TEST_F(HistoryTest, UndoAndRedoRestoreTheSelectionOfTheirSnapshot) {
     EXPECT_EQ(selection(), Selection{other});
 }
 
-TEST_F(HistoryTest, AnEditRightAfterUndoDoesNotMergeIntoTheUndoneStep) {
+TEST_F(StoreHistoryTest, AnEditRightAfterUndoDoesNotMergeIntoTheUndoneStep) {
     rename(child, "A");
     wait(1000);
     rename(child, "AB");
@@ -102,7 +102,7 @@ TEST_F(HistoryTest, AnEditRightAfterUndoDoesNotMergeIntoTheUndoneStep) {
     EXPECT_EQ(entity(child).name, "A");
 }
 
-TEST_F(HistoryTest, ReplacingTheProjectClearsHistoryAndDirtiness) {
+TEST_F(StoreHistoryTest, ReplacingTheProjectClearsHistoryAndDirtiness) {
     rename(child, "A");
     store->replaceProject(smallProject());
     EXPECT_FALSE(state().canUndo);

@@ -4,7 +4,7 @@
 namespace zantu::editor::testing {
 namespace {
 
-class PersistenceTest : public StoreTest {
+class StorePersistenceTest : public StoreTest {
 protected:
     void SetUp() override {
         StoreTest::SetUp();
@@ -52,7 +52,7 @@ protected:
     FakeHost host;
 };
 
-TEST_F(PersistenceTest, ALocalSaveWritesTheWorkspaceOrReportsTheFailure) {
+TEST_F(StorePersistenceTest, ALocalSaveWritesTheWorkspaceOrReportsTheFailure) {
     rename(child, "Saved");
     storage->failWrites("Storage is full");
     EXPECT_FALSE(store->saveProject());
@@ -73,12 +73,12 @@ TEST_F(PersistenceTest, ALocalSaveWritesTheWorkspaceOrReportsTheFailure) {
     EXPECT_EQ(lastConsole().message, "Project Test loaded");
 }
 
-TEST_F(PersistenceTest, LoadingWithoutASaveWarns) {
+TEST_F(StorePersistenceTest, LoadingWithoutASaveWarns) {
     EXPECT_FALSE(store->loadSavedProject());
     EXPECT_EQ(lastConsole().message, "No local project save was found");
 }
 
-TEST_F(PersistenceTest, WithoutAHostADesktopSaveIsALocalSave) {
+TEST_F(StorePersistenceTest, WithoutAHostADesktopSaveIsALocalSave) {
     store->setHost(nullptr);
     bool answer = false;
     store->saveDesktopProject(false, [&](bool saved) { answer = saved; });
@@ -86,7 +86,7 @@ TEST_F(PersistenceTest, WithoutAHostADesktopSaveIsALocalSave) {
     EXPECT_EQ(workspaceName(), "Test");
 }
 
-TEST_F(PersistenceTest, ADesktopSaveOfAnUnchangedProjectAdoptsTheWrittenAssetsAndIsClean) {
+TEST_F(StorePersistenceTest, ADesktopSaveOfAnUnchangedProjectAdoptsTheWrittenAssetsAndIsClean) {
     rename(child, "Edited");
     std::optional<bool> answer;
     store->saveDesktopProject(true, [&](bool saved) { answer = saved; });
@@ -102,7 +102,7 @@ TEST_F(PersistenceTest, ADesktopSaveOfAnUnchangedProjectAdoptsTheWrittenAssetsAn
     EXPECT_EQ(workspaceName(), "Test");
 }
 
-TEST_F(PersistenceTest, EditsMadeDuringADesktopSaveAreKeptAndUntouchedAssetsTakeTheWrittenRecords) {
+TEST_F(StorePersistenceTest, EditsMadeDuringADesktopSaveAreKeptAndUntouchedAssetsTakeTheWrittenRecords) {
     store->saveDesktopProject();
     rename(child, "Newer");
     store->updateSpriteFrame("asset_coin", Json::object()); // not a sprite frame: unchanged
@@ -120,7 +120,7 @@ TEST_F(PersistenceTest, EditsMadeDuringADesktopSaveAreKeptAndUntouchedAssetsTake
     EXPECT_EQ(assetNamed("asset_coin").sourcePath, std::nullopt);
 }
 
-TEST_F(PersistenceTest, ASaveAskedForDuringASaveWaitsAndThenSavesTheNewerProject) {
+TEST_F(StorePersistenceTest, ASaveAskedForDuringASaveWaitsAndThenSavesTheNewerProject) {
     rename(child, "First");
     std::vector<std::pair<int, bool>> answers;
     store->saveDesktopProject(false, [&](bool saved) { answers.emplace_back(1, saved); });
@@ -139,7 +139,7 @@ TEST_F(PersistenceTest, ASaveAskedForDuringASaveWaitsAndThenSavesTheNewerProject
     EXPECT_FALSE(store->desktopSaveInProgress());
 }
 
-TEST_F(PersistenceTest, AFailedLocalCopyAfterAFileSaveIsOnlyAWarning) {
+TEST_F(StorePersistenceTest, AFailedLocalCopyAfterAFileSaveIsOnlyAWarning) {
     store->saveDesktopProject();
     storage->failWrites("Storage is full");
     std::optional<bool> answer;
@@ -155,7 +155,7 @@ TEST_F(PersistenceTest, AFailedLocalCopyAfterAFileSaveIsOnlyAWarning) {
     EXPECT_FALSE(state().isDirty);
 }
 
-TEST_F(PersistenceTest, CancelledAndFailedDesktopSavesAnswerFalse) {
+TEST_F(StorePersistenceTest, CancelledAndFailedDesktopSavesAnswerFalse) {
     rename(child, "Edited");
     struct Case {
         HostReply reply;
@@ -180,13 +180,13 @@ TEST_F(PersistenceTest, CancelledAndFailedDesktopSavesAnswerFalse) {
     }
 }
 
-TEST_F(PersistenceTest, AnAnswerArrivingAfterTheStoreIsGoneIsIgnored) {
+TEST_F(StorePersistenceTest, AnAnswerArrivingAfterTheStoreIsGoneIsIgnored) {
     store->saveDesktopProject();
     store.reset();
     host.answerSave(written(*smallProject(), 1));
 }
 
-TEST_F(PersistenceTest, ReimportCountsChangedAndMissingSourcesAndKeepsEditsMadeMeanwhile) {
+TEST_F(StorePersistenceTest, ReimportCountsChangedAndMissingSourcesAndKeepsEditsMadeMeanwhile) {
     store->reimportExternalAssets();
     ASSERT_EQ(host.reimports.size(), 1u);
     auto coin = std::make_shared<AssetData>(assetNamed("asset_coin"));
@@ -214,7 +214,7 @@ TEST_F(PersistenceTest, ReimportCountsChangedAndMissingSourcesAndKeepsEditsMadeM
     EXPECT_EQ(assetNamed("asset_coin").missing, std::nullopt);
 }
 
-TEST_F(PersistenceTest, ReimportNeedsTheDesktopAndReportsFailures) {
+TEST_F(StorePersistenceTest, ReimportNeedsTheDesktopAndReportsFailures) {
     store->reimportExternalAssets();
     host.reimports[0].done(HostReply::failed(""));
     EXPECT_EQ(lastConsole().message, "External assets could not be reimported");
@@ -228,7 +228,7 @@ TEST_F(PersistenceTest, ReimportNeedsTheDesktopAndReportsFailures) {
     EXPECT_EQ(lastConsole().source, "Assets");
 }
 
-TEST_F(PersistenceTest, ReplaceProjectTakesACopyAndAnnouncesIt) {
+TEST_F(StorePersistenceTest, ReplaceProjectTakesACopyAndAnnouncesIt) {
     auto project = std::make_shared<ProjectData>(*smallProject());
     project->name = "Other Game";
     store->replaceProject(project);

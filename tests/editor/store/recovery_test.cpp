@@ -9,7 +9,7 @@ namespace {
 
 // The recovery worker writes to its own storage, as the desktop editor gives it its own connection; here
 // both are the same memory storage, which is thread-safe.
-class RecoveryTest : public StoreTest {
+class StoreRecoveryTest : public StoreTest {
 protected:
     std::unique_ptr<EditorStore> makeRecoveringStore(std::chrono::milliseconds delay) {
         EditorStoreOptions options;
@@ -21,7 +21,7 @@ protected:
     bool hasSnapshot() const { return storage->get(kRecoveryKey).has_value(); }
 };
 
-TEST_F(RecoveryTest, AChangeIsWrittenUnderItsOwnKeyAndASaveRemovesIt) {
+TEST_F(StoreRecoveryTest, AChangeIsWrittenUnderItsOwnKeyAndASaveRemovesIt) {
     store = makeRecoveringStore(std::chrono::milliseconds(0));
     store->replaceProject(smallProject());
     rename(child, "Unsaved");
@@ -38,7 +38,7 @@ TEST_F(RecoveryTest, AChangeIsWrittenUnderItsOwnKeyAndASaveRemovesIt) {
     EXPECT_EQ(store->recoverySnapshot(), nullptr);
 }
 
-TEST_F(RecoveryTest, NothingIsWrittenBeforeTheQuietTimeAndDiscardRemovesIt) {
+TEST_F(StoreRecoveryTest, NothingIsWrittenBeforeTheQuietTimeAndDiscardRemovesIt) {
     store = makeRecoveringStore(std::chrono::hours(1));
     store->replaceProject(smallProject());
     rename(child, "Unsaved");
@@ -51,12 +51,12 @@ TEST_F(RecoveryTest, NothingIsWrittenBeforeTheQuietTimeAndDiscardRemovesIt) {
     EXPECT_FALSE(hasSnapshot());
 }
 
-TEST_F(RecoveryTest, AStoredSnapshotThatCannotBeReadIsNotOffered) {
+TEST_F(StoreRecoveryTest, AStoredSnapshotThatCannotBeReadIsNotOffered) {
     storage->set(kRecoveryKey, "{broken");
     EXPECT_EQ(store->recoverySnapshot(), nullptr);
 }
 
-TEST_F(RecoveryTest, AFailingWriteDoesNotDisturbEditing) {
+TEST_F(StoreRecoveryTest, AFailingWriteDoesNotDisturbEditing) {
     store = makeRecoveringStore(std::chrono::milliseconds(0));
     store->replaceProject(smallProject());
     storage->failWrites("Storage is full");

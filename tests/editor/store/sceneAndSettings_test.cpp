@@ -3,7 +3,7 @@
 namespace zantu::editor::testing {
 namespace {
 
-class SceneCommandsTest : public StoreTest {
+class StoreSceneCommandsTest : public StoreTest {
 protected:
     std::vector<std::string> sceneNames() const {
         std::vector<std::string> names;
@@ -14,7 +14,7 @@ protected:
     }
 };
 
-TEST_F(SceneCommandsTest, CreatingAndDuplicatingScenesMakesThemActive) {
+TEST_F(StoreSceneCommandsTest, CreatingAndDuplicatingScenesMakesThemActive) {
     store->selectEntity(child);
     store->createScene();
     EXPECT_EQ(state().activeScene()->name, "Scene 2");
@@ -27,7 +27,7 @@ TEST_F(SceneCommandsTest, CreatingAndDuplicatingScenesMakesThemActive) {
     EXPECT_NE(scene()->findEntity(child), nullptr);
 }
 
-TEST_F(SceneCommandsTest, DeletingTheActiveSceneKeepsAtLeastOneAndActivatesTheFirst) {
+TEST_F(StoreSceneCommandsTest, DeletingTheActiveSceneKeepsAtLeastOneAndActivatesTheFirst) {
     store->deleteActiveScene();
     EXPECT_EQ(lastConsole().message, "A project must contain at least one scene");
     EXPECT_EQ(lastConsole().level, ConsoleLevel::Warning);
@@ -43,7 +43,7 @@ TEST_F(SceneCommandsTest, DeletingTheActiveSceneKeepsAtLeastOneAndActivatesTheFi
     EXPECT_TRUE(selection().empty());
 }
 
-TEST_F(SceneCommandsTest, ReorderIgnoresEqualAndOutOfRangeIndices) {
+TEST_F(StoreSceneCommandsTest, ReorderIgnoresEqualAndOutOfRangeIndices) {
     store->createScene();
     store->createScene();
     const ProjectPtr before = state().project;
@@ -54,7 +54,7 @@ TEST_F(SceneCommandsTest, ReorderIgnoresEqualAndOutOfRangeIndices) {
     EXPECT_EQ(sceneNames(), (std::vector<std::string>{"Scene 3", "Main", "Scene 2"}));
 }
 
-TEST_F(SceneCommandsTest, AmbientLightOverlaysTheCurrentSettingsAndClampsIntensity) {
+TEST_F(StoreSceneCommandsTest, AmbientLightOverlaysTheCurrentSettingsAndClampsIntensity) {
     store->updateSceneAmbientLight({.ambientColor = "#112233"});
     store->updateSceneAmbientLight({.ambientIntensity = 4});
     EXPECT_EQ(scene()->settings->ambientColor, "#112233");
@@ -63,14 +63,14 @@ TEST_F(SceneCommandsTest, AmbientLightOverlaysTheCurrentSettingsAndClampsIntensi
     EXPECT_EQ(scene()->settings->ambientIntensity, 0);
 }
 
-using ProjectSettingsTest = StoreTest;
+using StoreProjectSettingsTest = StoreTest;
 
-TEST_F(ProjectSettingsTest, LayersStartWithDefaultAndDropBlanksAndRepeats) {
+TEST_F(StoreProjectSettingsTest, LayersStartWithDefaultAndDropBlanksAndRepeats) {
     store->updateProjectLayers({" Player ", "", "Enemies", "Player", "Default"});
     EXPECT_EQ(state().project->settings.layers, (std::vector<std::string>{"Default", "Player", "Enemies"}));
 }
 
-TEST_F(ProjectSettingsTest, ACollisionPairSetsBothEntries) {
+TEST_F(StoreProjectSettingsTest, ACollisionPairSetsBothEntries) {
     store->updateCollisionPair("Player", "Enemies", false);
     const ProjectSettings& settings = state().project->settings;
     EXPECT_FALSE(layersCanCollide(settings, "Player", "Enemies"));
@@ -78,7 +78,7 @@ TEST_F(ProjectSettingsTest, ACollisionPairSetsBothEntries) {
     EXPECT_FALSE(settings.collisionMatrix->at("Player").at("Enemies"));
 }
 
-TEST_F(ProjectSettingsTest, TheMixerClampsVolumesAndKeepsWhatIsNotGiven) {
+TEST_F(StoreProjectSettingsTest, TheMixerClampsVolumesAndKeepsWhatIsNotGiven) {
     store->updateAudioMixerSettings({.masterVolume = 2, .sfx = 0.25});
     store->updateAudioMixerSettings({.music = -3, .muted = true});
     const AudioMixerSettings& mixer = *state().project->settings.audioMixer;
@@ -89,9 +89,9 @@ TEST_F(ProjectSettingsTest, TheMixerClampsVolumesAndKeepsWhatIsNotGiven) {
     EXPECT_EQ(mixer.muted, true);
 }
 
-using InputCommandsTest = StoreTest;
+using StoreInputCommandsTest = StoreTest;
 
-TEST_F(InputCommandsTest, TheActionNameTestExplainsEveryRefusal) {
+TEST_F(StoreInputCommandsTest, TheActionNameTestExplainsEveryRefusal) {
     InputConfiguration input;
     input.actions.push_back({{}, "Jump", {}});
     struct Case {
@@ -107,7 +107,7 @@ TEST_F(InputCommandsTest, TheActionNameTestExplainsEveryRefusal) {
     }
 }
 
-TEST_F(InputCommandsTest, ActionsAndBindingsAreEditedByNameAndIndex) {
+TEST_F(StoreInputCommandsTest, ActionsAndBindingsAreEditedByNameAndIndex) {
     EXPECT_FALSE(store->createInputAction("bad name"));
     EXPECT_FALSE(state().isDirty);
     EXPECT_TRUE(store->createInputAction("  Dash "));
@@ -136,7 +136,7 @@ TEST_F(InputCommandsTest, ActionsAndBindingsAreEditedByNameAndIndex) {
     EXPECT_THROW(action(), std::runtime_error);
 }
 
-TEST_F(InputCommandsTest, TouchControlsAreOverlaidOneLevel) {
+TEST_F(StoreInputCommandsTest, TouchControlsAreOverlaidOneLevel) {
     store->updateTouchControls(Json{{"enabled", false}});
     const auto& controls = *state().project->input.touchControls;
     EXPECT_FALSE(controls.enabled);

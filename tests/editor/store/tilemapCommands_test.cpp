@@ -6,7 +6,7 @@ namespace zantu::editor::testing {
 namespace {
 
 // A 4 × 3 map of 16-pixel tiles on an entity at (100, 50).
-class TilemapCommandsTest : public StoreTest {
+class StoreTilemapCommandsTest : public StoreTest {
 protected:
     void SetUp() override {
         StoreTest::SetUp();
@@ -23,7 +23,7 @@ protected:
     std::string map;
 };
 
-TEST_F(TilemapCommandsTest, PaintingWritesTheSelectedTileAndErasingWritesMinusOne) {
+TEST_F(StoreTilemapCommandsTest, PaintingWritesTheSelectedTileAndErasingWritesMinusOne) {
     store->setSelectedTile(5);
     store->paintTileAt(map, cell(2, 1));
     EXPECT_EQ(tiles()[1 * 4 + 2], 5);
@@ -32,7 +32,7 @@ TEST_F(TilemapCommandsTest, PaintingWritesTheSelectedTileAndErasingWritesMinusOn
     EXPECT_EQ(tiles()[1 * 4 + 2], -1);
 }
 
-TEST_F(TilemapCommandsTest, PointsOutsideTheMapOrWithoutATilemapChangeNothing) {
+TEST_F(StoreTilemapCommandsTest, PointsOutsideTheMapOrWithoutATilemapChangeNothing) {
     store->setSelectedTile(3);
     const ProjectPtr before = state().project;
     for (const Vector2 point : {Vector2{95, 70}, Vector2{96 + 64, 70}, Vector2{100, 64 + 48}, Vector2{100, 63.9}}) {
@@ -43,7 +43,7 @@ TEST_F(TilemapCommandsTest, PointsOutsideTheMapOrWithoutATilemapChangeNothing) {
     EXPECT_EQ(state().project, before);
 }
 
-TEST_F(TilemapCommandsTest, PaintingFollowsTheEntitysRotationAndScale) {
+TEST_F(StoreTilemapCommandsTest, PaintingFollowsTheEntitysRotationAndScale) {
     auto transform = std::static_pointer_cast<TransformComponent>(entity(map).transform()->clone());
     transform->rotation = 90;
     transform->scale = {2, 0}; // a zero scale counts as 1
@@ -55,7 +55,7 @@ TEST_F(TilemapCommandsTest, PaintingFollowsTheEntitysRotationAndScale) {
     EXPECT_EQ(tiles()[0 * 4 + 2], 7);
 }
 
-TEST_F(TilemapCommandsTest, AutotiledLayersReevaluateTheNeighboursOfAPaintedCell) {
+TEST_F(StoreTilemapCommandsTest, AutotiledLayersReevaluateTheNeighboursOfAPaintedCell) {
     store->updateTilemapLayer(
         map, tilemap().layers[0].id,
         Json{{"autotile", {{"enabled", true}, {"baseTile", 0}, {"ruleTiles", createAutotileRules(0).ruleTiles}}}});
@@ -67,7 +67,7 @@ TEST_F(TilemapCommandsTest, AutotiledLayersReevaluateTheNeighboursOfAPaintedCell
     EXPECT_EQ(tiles()[1 * 4 + 2], 8); // west neighbour
 }
 
-TEST_F(TilemapCommandsTest, FillingClipsTheRectangleToTheMap) {
+TEST_F(StoreTilemapCommandsTest, FillingClipsTheRectangleToTheMap) {
     store->setSelectedTile(4);
     store->fillTileRect(map, cell(-3, 2), cell(1, 7));
     const std::vector<int> expected{-1, -1, -1, -1, //
@@ -76,7 +76,7 @@ TEST_F(TilemapCommandsTest, FillingClipsTheRectangleToTheMap) {
     EXPECT_EQ(tiles(), expected);
 }
 
-TEST_F(TilemapCommandsTest, APaintStrokeInATransactionIsOneUndoStep) {
+TEST_F(StoreTilemapCommandsTest, APaintStrokeInATransactionIsOneUndoStep) {
     store->beginHistoryTransaction();
     store->setSelectedTile(1);
     for (int column = 0; column < 4; ++column) {
@@ -87,7 +87,7 @@ TEST_F(TilemapCommandsTest, APaintStrokeInATransactionIsOneUndoStep) {
     EXPECT_EQ(std::count(tiles().begin(), tiles().end(), -1), 12);
 }
 
-TEST_F(TilemapCommandsTest, LayersAreAddedUpdatedAndActivated) {
+TEST_F(StoreTilemapCommandsTest, LayersAreAddedUpdatedAndActivated) {
     const std::string first = tilemap().layers[0].id;
     store->addTilemapLayer(map);
     ASSERT_EQ(tilemap().layers.size(), 2u);
