@@ -1,0 +1,219 @@
+#include "editor/hierarchy/HierarchyPanel.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QToolButton>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace zantu::editor {
+namespace {
+
+/// The tree view of the panel: presses select through the store (the view keeps no selection of its own),
+/// and dragging starts from a pressed row.
+class EntityTree final : public QTreeView {
+public:
+    using Click = std::function<void(const std::string&, bool)>;
+    EntityTree(HierarchyModel* model, Click click, QWidget* parent) : QTreeView(parent), m_click(std::move(click)) {
+        setModel(model);
+        setHeaderHidden(true);
+        setIndentation(16);
+        setUniformRowHeights(true);
+        setSelectionMode(QAbstractItemView::NoSelection);
+        setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
+        setDragEnabled(true);
+        setAcceptDrops(true);
+        setDropIndicatorShown(true);
+        setDragDropMode(QAbstractItemView::DragDrop);
+        setDefaultDropAction(Qt::MoveAction);
+        setContextMenuPolicy(Qt::CustomContextMenu);
+        setObjectName(QStringLiteral("hierarchyTree"));
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override {
+        const QModelIndex index = indexAt(event->position().toPoint());
+        if (event->button() == Qt::LeftButton && index.isValid()) {
+            const auto* model = static_cast<HierarchyModel*>(this->model());
+            m_click(model->entityId(index), (event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) != 0);
+        }
+        QTreeView::mousePressEvent(event);
+    }
+
+private:
+    Click m_click;
+};
+
+QToolButton* headerButton(const QString& text, const QString& tip, QWidget* parent) {
+    auto* button = new QToolButton(parent);
+    button->setText(text);
+    button->setToolTip(tip);
+    button->setAccessibleName(tip);
+    button->setAutoRaise(true);
+    return button;
+}
+
+} // namespace
+
+HierarchyPanel::HierarchyPanel(EditorStore& store, QWidget* parent) : QWidget(parent), m_store(store) {
+    setObjectName(QStringLiteral("hierarchyPanel"));
+    m_model = new HierarchyModel(store, this);
+
+    auto* title = new QLabel(QStringLiteral("Hierarchy"), this);
+    title->setObjectName(QStringLiteral("panelTitle"));
+    auto* duplicate = headerButton(QStringLiteral("⧉"), QStringLiteral("Duplicate selection"), this);
+    auto* remove = headerButton(QStringLiteral("🗑"), QStringLiteral("Delete selection"), this);
+    auto* text = headerButton(QStringLiteral("T"), QStringLiteral("Create text entity"), this);
+    auto* sprite = headerButton(QStringLiteral("+"), QStringLiteral("Create sprite entity"), this);
+    connect(duplicate, &QToolButton::clicked, this, [this] { m_store.duplicateSelection(); });
+    connect(remove, &QToolButton::clicked, this, [this] { m_store.deleteSelection(); });
+    connect(text, &QToolButton::clicked, this, [this] { m_store.createTextEntity("Text", {0, 80}); });
+    connect(sprite, &QToolButton::clicked, this, [this] { m_store.createSpriteEntity(std::nullopt, {0, 80}); });
+    auto* header = new QHBoxLayout;
+    header->addWidget(title, 1);
+    for (QToolButton* button : {duplicate, remove, text, sprite})
+        header->addWidget(button);
+
+    m_search = new QLineEdit(this);
+    m_search->setPlaceholderText(QStringLiteral("Search objects"));
+    m_search->setToolTip(QStringLiteral("⌘K"));
+    m_search->setClearButtonEnabled(true);
+    m_search->setText(QString::fromStdString(store.getState().searchQuery));
+    connect(m_search, &QLineEdit::textEdited, this,
+            [this](const QString& query) { m_store.setSearchQuery(query.toStdString()); });
+
+    m_sceneName = new QLabel(this);
+    m_sceneName->setObjectName(QStringLiteral("hierarchySceneName"));
+    m_sceneCount = new QLabel(this);
+    m_sceneCount->setObjectName(QStringLiteral("hierarchySceneCount"));
+    auto* sceneRow = new QWidget(this);
+    sceneRow->setContextMenuPolicy(Qt::CustomContextMenu);
+    auto* sceneLayout = new QHBoxLayout(sceneRow);
+    sceneLayout->setContentsMargins(4, 2, 4, 2);
+    sceneLayout->addWidget(m_sceneName, 1);
+    sceneLayout->addWidget(m_sceneCount);
+    connect(sceneRow, &QWidget::customContextMenuRequested, this,
+            [this, sceneRow](const QPoint& at) { showSceneMenu(sceneRow->mapToGlobal(at)); });
+
+    m_tree = new EntityTree(
+        m_model, [this](const std::string& id, bool subtree) { clickEntity(id, subtree); }, this);
+    m_tree->expandAll();
+    connect(m_model, &QAbstractItemModel::modelReset, m_tree, &QTreeView::expandAll);
+    connect(m_tree, &QTreeView::customContextMenuRequested, this, [this](const QPoint& at) {
+        const QModelIndex index = m_tree->indexAt(at);
+        const QPoint global = m_tree->viewport()->mapToGlobal(at);
+        if (index.isValid()) {
+            showEntityMenu(global, m_model->entityId(index));
+        } else {
+            showSceneMenu(global);
+        }
+    });
+    m_empty = new QLabel(QStringLiteral("No matching objects"), this);
+    m_empty->setAlignment(Qt::AlignCenter);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 6, 6, 6);
+    layout->setSpacing(4);
+    layout->addLayout(header);
+    layout->addWidget(m_search);
+    layout->addWidget(sceneRow);
+    layout->addWidget(m_tree, 1);
+    layout->addWidget(m_empty);
+
+    refreshSceneRow();
+    m_subscription = ScopedSubscription(subscribeSelector(
+        m_store, [](const EditorState& s) { return std::make_tuple(s.project, s.searchQuery); },
+        [this](const auto&, const auto&) { refreshSceneRow(); }));
+}
+
+QString HierarchyPanel::sceneRowText() const {
+    return m_sceneName->text() + QLatin1Char(' ') + m_sceneCount->text();
+}
+
+void HierarchyPanel::refreshSceneRow() {
+    const EditorState& state = m_store.getState();
+    ScenePtr scene;
+    try {
+        scene = state.activeScene();
+    } catch (const std::exception&) {
+    }
+    m_sceneName->setText(scene ? QString::fromStdString(scene->name) : QString());
+    const auto count = scene ? scene->entities.size() : 0;
+    m_sceneCount->setText(count == 1 ? QStringLiteral("1 object") : QStringLiteral("%1 objects").arg(count));
+    if (m_search->text().toStdString() != state.searchQuery)
+        m_search->setText(QString::fromStdString(state.searchQuery));
+    m_empty->setVisible(m_model->visibleCount() == 0);
+}
+
+void HierarchyPanel::clickEntity(const std::string& entityId, bool subtree) {
+    if (!subtree) {
+        m_store.selectEntity(entityId);
+        return;
+    }
+    const ScenePtr scene = m_store.getState().activeScene();
+    m_store.selectEntities(HierarchyModel::subtree(*scene, entityId), true);
+}
+
+void HierarchyPanel::startRename(const std::string& entityId) {
+    const QModelIndex index = m_model->indexOf(entityId);
+    if (!index.isValid())
+        return;
+    m_tree->expand(index.parent());
+    m_tree->scrollTo(index);
+    m_tree->edit(index);
+}
+
+void HierarchyPanel::showEntityMenu(const QPoint& at, const std::string& entityId) {
+    const EditorState& state = m_store.getState();
+    const bool selected = state.selectedIds && std::find(state.selectedIds->begin(), state.selectedIds->end(),
+                                                         entityId) != state.selectedIds->end();
+    if (!selected)
+        m_store.selectEntity(entityId);
+    const EntityData* entity = m_store.getState().activeScene()->findEntity(entityId);
+    if (!entity)
+        return;
+    const bool enabled = entity->enabled;
+    const bool hasParent = entity->parentId.has_value();
+    QMenu menu(this);
+    menu.addSection(QString::fromStdString(entity->name));
+    menu.addAction(QStringLiteral("Create Empty Child"), this, [this, entityId] {
+        m_tree->expand(m_model->indexOf(entityId));
+        const std::string child = m_store.createEmptyEntity(entityId);
+        startRename(child);
+    });
+    menu.addAction(QStringLiteral("Create Text Child"), this, [this, entityId] {
+        m_store.createTextEntity("Text", {0, 0}, entityId);
+    });
+    menu.addAction(QStringLiteral("Paste as Child\t⌘V"), this, [this, entityId] { m_store.pasteClipboard(entityId); });
+    menu.addSeparator();
+    menu.addAction(QStringLiteral("Rename\tF2"), this, [this, entityId] { startRename(entityId); });
+    menu.addAction(QStringLiteral("Duplicate\t⌘D"), this, [this] { m_store.duplicateSelection(); });
+    menu.addAction(QStringLiteral("Copy\t⌘C"), this, [this] { m_store.copySelection(); });
+    menu.addAction(enabled ? QStringLiteral("Disable") : QStringLiteral("Enable"), this,
+                   [this, entityId, enabled] { m_store.updateEntity(entityId, {.enabled = !enabled}); });
+    if (hasParent) {
+        menu.addAction(QStringLiteral("Move to Scene Root"), this,
+                       [this, entityId] { m_store.reparentEntity(entityId, std::nullopt); });
+    }
+    menu.addAction(QStringLiteral("Delete\tDel"), this, [this] { m_store.deleteSelection(); });
+    menu.exec(at);
+}
+
+void HierarchyPanel::showSceneMenu(const QPoint& at) {
+    QMenu menu(this);
+    menu.addSection(m_sceneName->text());
+    menu.addAction(QStringLiteral("Create Empty Object"), this, [this] { startRename(m_store.createEmptyEntity()); });
+    menu.addAction(QStringLiteral("Create Text Object"), this, [this] { m_store.createTextEntity("Text", {0, 0}); });
+    menu.addAction(QStringLiteral("Paste"), this, [this] { m_store.pasteClipboard(); });
+    menu.exec(at);
+}
+
+} // namespace zantu::editor

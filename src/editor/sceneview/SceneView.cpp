@@ -1,0 +1,464 @@
+#include "editor/sceneview/SceneView.h"
+
+#include "editor/sceneview/GridLayer.h"
+#include "renderer/draw/Canvas.h"
+#include "renderer/gfx/Color.h"
+#include "renderer/gl/GraphicsDevice.h"
+#include "renderer/overlay/editorOverlay.h"
+#include "renderer/scene/SceneRenderer.h"
+#include "renderer/scene/lightGradient.h"
+#include "shared/types/components/colliders.h"
+#include "shared/types/components/particles.h"
+#include "shared/types/components/sprite.h"
+#include "shared/types/components/text.h"
+#include "shared/types/components/tilemap.h"
+#include "shared/types/components/ui.h"
+#include "shared/types/project.h"
+#include "shared/utils/transforms.h"
+
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QOpenGLContext>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
+#include <tuple>
+#include <unordered_set>
+
+namespace zantu::editor {
+namespace {
+
+/// What the view draws; a change of any of these (by identity) asks for a render.
+auto shownState(const EditorState& s) {
+    return std::make_tuple(s.project, s.selectedIds, s.gridVisible, s.transformTool, s.activeColliderId, s.playMode);
+}
+
+bool isLightOnly(const EntityData& entity) {
+    return entity.enabledComponent<Light2DComponent>() && !entity.enabledComponent<SpriteRendererComponent>() &&
+           !entity.enabledComponent<TextRendererComponent>() && !entity.enabledComponent<TilemapComponent>() &&
+           !entity.enabledComponent<ParticleEmitterComponent>();
+}
+
+/// The size a gizmo drag scales against: a tilemap's area, a light-only entity's light box, else its sprite's
+/// size, else 100 × 100.
+Vector2 objectSizeOf(const EntityData& entity) {
+    if (const auto* tilemap = entity.enabledComponent<TilemapComponent>()) {
+        return {tilemap->columns * tilemap->tileSize.x, tilemap->rows * tilemap->tileSize.y};
+    }
+    if (isLightOnly(entity)) {
+        const auto* light = entity.enabledComponent<Light2DComponent>();
+        return light->shape == "box" ? light->size : Vector2{light->radius * 2, light->radius * 2};
+    }
+    if (const auto* sprite = entity.enabledComponent<SpriteRendererComponent>())
+        return sprite->size;
+    return {100, 100};
+}
+
+/// The top-level part of a selection: entities none of whose ancestors is selected too.
+std::vector<std::string> topLevel(const SceneData& scene, const std::vector<std::string>& ids) {
+    const std::unordered_set<std::string> chosen(ids.begin(), ids.end());
+    std::vector<std::string> result;
+    for (const std::string& id : ids) {
+        const EntityData* entity = scene.findEntity(id);
+        bool nested = false;
+        std::size_t guard = 0;
+        for (const EntityData* walk = entity; walk && walk->parentId && guard < scene.entities.size(); ++guard) {
+            if (chosen.count(*walk->parentId)) {
+                nested = true;
+                break;
+            }
+            walk = scene.findEntity(*walk->parentId);
+        }
+        if (entity && !nested)
+            result.push_back(id);
+    }
+    return result;
+}
+
+template <class T> std::shared_ptr<T> copyOf(const T& record) {
+    return std::static_pointer_cast<T>(record.clone());
+}
+
+} // namespace
+
+SceneView::SceneView(EditorStore& store, QWidget* parent) : QOpenGLWidget(parent), m_store(store) {
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    setMinimumSize(120, 90);
+    m_readout = new QLabel(this);
+    m_readout->setObjectName(QStringLiteral("sceneViewReadout"));
+    m_readout->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_readout->setStyleSheet(QStringLiteral("color: #c8d2cc; background: rgba(16, 20, 24, 170); padding: 3px 6px;"
+                                            "border-radius: 4px;"));
+    updateReadout();
+    m_subscription = ScopedSubscription(
+        subscribeSelector(m_store, shownState, [this](const auto&, const auto&) { sceneChanged(); }));
+}
+
+SceneView::~SceneView() {
+    m_subscription = ScopedSubscription();
+    if (context()) {
+        makeCurrent();
+        releaseGraphics();
+        doneCurrent();
+    }
+}
+
+void SceneView::releaseGraphics() {
+    m_renderer.reset();
+    m_grid.reset();
+    m_device.reset();
+    m_rendered = false;
+}
+
+void SceneView::frameAll() {
+    m_camera.frameAll();
+    updateReadout();
+    update();
+}
+
+QString SceneView::readout() const {
+    return QStringLiteral("%1 %   X %2  Y %3")
+        .arg(std::lround(m_camera.zoom * 100))
+        .arg(std::lround(m_cursorWorld.x))
+        .arg(std::lround(m_cursorWorld.y));
+}
+
+void SceneView::updateReadout() {
+    m_readout->setText(readout());
+    m_readout->adjustSize();
+    m_readout->move(8, std::max(0, height() - m_readout->height() - 8));
+}
+
+Vector2 SceneView::canvasSize() const {
+    return {static_cast<double>(width()), static_cast<double>(height())};
+}
+
+Vector2 SceneView::screenToWorld(QPointF point) const {
+    return m_camera.screenToWorld({point.x(), point.y()}, canvasSize());
+}
+
+bool SceneView::editing() const {
+    return m_store.getState().playMode == PlayMode::Editing;
+}
+
+void SceneView::sceneChanged() {
+    m_sceneDirty = true;
+    update();
+}
+
+void SceneView::initializeGL() {
+    try {
+        m_device = gfx::GraphicsDevice::create();
+        gfx::SceneRendererOptions options;
+        options.devicePixelRatio = static_cast<float>(devicePixelRatioF());
+        options.warn = [this](const std::string& message) {
+            m_store.addConsole(ConsoleLevel::Warning, message, "Scene View");
+        };
+        m_renderer = std::make_unique<gfx::SceneRenderer>(*m_device, options);
+        m_grid = std::make_shared<GridLayer>();
+        m_graphicsError.clear();
+    } catch (const std::exception& error) {
+        m_graphicsError = QString::fromUtf8(error.what());
+        m_store.addConsole(ConsoleLevel::Error, error.what(), "Scene View");
+        releaseGraphics();
+    }
+    m_sceneDirty = true;
+    // The context goes away with the widget or when it moves to another window: GL resources go first.
+    disconnect(m_contextConnection);
+    m_contextConnection = connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, [this] {
+        makeCurrent();
+        releaseGraphics();
+        doneCurrent();
+    });
+}
+
+void SceneView::resizeGL(int width, int height) {
+    if (m_renderer)
+        m_renderer->resize({static_cast<float>(width), static_cast<float>(height)});
+    updateReadout();
+}
+
+void SceneView::renderScene() {
+    const EditorState& state = m_store.getState();
+    ScenePtr scene;
+    try {
+        scene = state.activeScene();
+    } catch (const std::exception&) {
+        return;
+    }
+    const std::vector<std::string> selection = state.selectedIds ? *state.selectedIds : std::vector<std::string>{};
+    const std::string tool(transformToolName(state.transformTool));
+    m_renderer->setLayer(gfx::SceneLayerSlot::Grid, state.gridVisible ? m_grid : nullptr);
+    if (m_renderer->activeCollider() != state.activeColliderId)
+        m_renderer->setActiveCollider(state.activeColliderId);
+    try {
+        if (!m_rendered || !m_renderer->updateEditorScene(*scene, state.project->assets, selection, tool)) {
+            m_renderer->render(*scene, state.project->assets, selection, true, tool);
+            m_rendered = true;
+        }
+        m_graphicsError.clear();
+    } catch (const std::exception& error) {
+        const std::string message = *error.what() ? error.what() : "Scene render failed";
+        m_graphicsError = QString::fromStdString(message);
+        m_store.addConsole(ConsoleLevel::Error, message, "Scene View");
+    }
+}
+
+void SceneView::paintGL() {
+    if (!m_renderer)
+        return;
+    const EditorState& state = m_store.getState();
+    m_renderer->setCamera({{static_cast<float>(m_camera.position.x), static_cast<float>(m_camera.position.y)},
+                           static_cast<float>(m_camera.zoom)});
+    if (m_sceneDirty) {
+        m_sceneDirty = false;
+        renderScene();
+    }
+    const qreal ratio = devicePixelRatioF();
+    const auto target =
+        gfx::FrameTarget::hostFramebuffer(defaultFramebufferObject(), static_cast<int>(std::lround(width() * ratio)),
+                                          static_cast<int>(std::lround(height() * ratio)), static_cast<float>(ratio));
+    const gfx::Color background =
+        gfx::parseHexColor(state.project ? state.project->settings.backgroundColor : "").value_or(gfx::Color::black());
+    m_renderer->draw(target, background);
+}
+
+void SceneView::contextMenuEvent(QContextMenuEvent* event) {
+    event->accept(); // the canvas has no context menu: the right button pans
+}
+
+void SceneView::wheelEvent(QWheelEvent* event) {
+    event->accept();
+    if (!editing() || event->angleDelta().y() == 0)
+        return;
+    const QPointF at = event->position();
+    m_camera.zoomAt({at.x(), at.y()}, canvasSize(), event->angleDelta().y() > 0 ? 1.1 : 0.9);
+    updateReadout();
+    update();
+}
+
+void SceneView::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F && event->modifiers() == Qt::NoModifier) {
+        frameAll();
+        return;
+    }
+    QOpenGLWidget::keyPressEvent(event);
+}
+
+void SceneView::mousePressEvent(QMouseEvent* event) {
+    setFocus(Qt::MouseFocusReason);
+    if (!editing() || m_drag || !m_renderer)
+        return;
+    const QPointF p = event->position();
+    const Vector2 world = screenToWorld(p);
+    if (event->button() == Qt::MiddleButton || event->button() == Qt::RightButton ||
+        (event->modifiers() & Qt::AltModifier)) {
+        m_drag = Drag{};
+        m_drag->mode = DragMode::Pan;
+        m_drag->lastScreen = p;
+        return;
+    }
+    if (event->button() != Qt::LeftButton)
+        return;
+    if (m_sceneDirty) {
+        makeCurrent();
+        paintGL(); // picking answers from what the renderer last built
+        doneCurrent();
+    }
+    const auto handle = m_renderer->pickGizmo({static_cast<float>(p.x()), static_cast<float>(p.y())});
+    if (handle && startGizmoDrag(*handle, world))
+        return;
+    startSelectionDrag(event, world);
+}
+
+bool SceneView::startGizmoDrag(const std::string& handle, Vector2 world) {
+    const EditorState& state = m_store.getState();
+    const auto id =
+        state.selectedIds && state.selectedIds->size() == 1 ? std::optional(state.selectedIds->front()) : std::nullopt;
+    if (!id)
+        return false;
+    const ScenePtr scene = state.activeScene();
+    const EntityData* entity = scene->findEntity(*id);
+    const TransformComponent* transform = entity ? entity->component<TransformComponent>() : nullptr;
+    if (!transform)
+        return false;
+    Drag drag;
+    drag.mode = DragMode::Gizmo;
+    drag.entityId = *id;
+    drag.handle = handle;
+    drag.pointerStart = world;
+    drag.transformStart = copyOf(*transform);
+    const WorldTransform worldTransform = resolveWorldTransform(*entity, *scene);
+    drag.objectCenter = worldTransform.position;
+    drag.rotationStartAngle = std::atan2(world.y - drag.objectCenter.y, world.x - drag.objectCenter.x);
+    drag.worldRotationStart = worldTransform.rotation;
+    drag.objectSize = objectSizeOf(*entity);
+    if (const Component* collider = gfx::editedCollider(*entity, state.activeColliderId)) {
+        drag.colliderStart = collider->clone();
+    }
+    drag.lightOnly = isLightOnly(*entity);
+    if (const auto* light = entity->enabledComponent<Light2DComponent>();
+        light && (drag.lightOnly || handle == "light-source")) {
+        drag.lightStart = copyOf(*light);
+    }
+    m_store.beginHistoryTransaction();
+    drag.transaction = true;
+    m_drag = std::move(drag);
+    return true;
+}
+
+void SceneView::startSelectionDrag(QMouseEvent* event, Vector2 world) {
+    const QPointF p = event->position();
+    const auto before = m_store.getState().selectedIds;
+    const auto picked = m_renderer->pick({static_cast<float>(p.x()), static_cast<float>(p.y())});
+    const bool additive = event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier);
+    m_store.selectEntity(picked, additive);
+    const EditorState& state = m_store.getState();
+    const TransformTool tool = state.transformTool;
+    if (!picked || (tool != TransformTool::Move && tool != TransformTool::Select))
+        return;
+    const ScenePtr scene = state.activeScene();
+    std::vector<std::string> dragged{*picked};
+    if (before && std::find(before->begin(), before->end(), *picked) != before->end()) {
+        dragged = topLevel(*scene, *before);
+    }
+    const EntityData* entity = scene->findEntity(*picked);
+    if (!entity)
+        return;
+    Drag drag;
+    drag.pointerStart = world;
+    drag.lastScreen = p;
+    drag.entityId = *picked;
+    if (entity->enabledComponent<AnchorComponent>()) {
+        drag.mode = DragMode::UIAnchor;
+        for (const std::string& id : dragged) {
+            const EntityData* member = scene->findEntity(id);
+            if (const auto* anchor = member ? member->enabledComponent<AnchorComponent>() : nullptr) {
+                drag.anchorStarts[id] = anchor->offset;
+            }
+        }
+    } else if (entity->component<TransformComponent>()) {
+        drag.mode = DragMode::Entity;
+        for (const std::string& id : dragged) {
+            if (const EntityData* member = scene->findEntity(id)) {
+                drag.worldStarts[id] = resolveWorldTransform(*member, *scene).position;
+            }
+        }
+    } else {
+        return;
+    }
+    m_store.beginHistoryTransaction();
+    drag.transaction = true;
+    m_drag = std::move(drag);
+}
+
+void SceneView::mouseMoveEvent(QMouseEvent* event) {
+    const QPointF p = event->position();
+    m_cursorWorld = screenToWorld(p);
+    updateReadout();
+    if (!m_drag || !editing())
+        return;
+    try {
+        switch (m_drag->mode) {
+        case DragMode::Pan:
+            m_camera.panBy({p.x() - m_drag->lastScreen.x(), p.y() - m_drag->lastScreen.y()});
+            m_drag->lastScreen = p;
+            update();
+            break;
+        case DragMode::Entity:
+            dragEntities(m_cursorWorld);
+            break;
+        case DragMode::UIAnchor:
+            dragAnchors(p);
+            break;
+        case DragMode::Gizmo:
+            dragGizmo(m_cursorWorld);
+            break;
+        }
+    } catch (const std::exception& error) {
+        m_store.addConsole(ConsoleLevel::Error, error.what(), "Scene View");
+        endDrag();
+    }
+}
+
+void SceneView::dragEntities(Vector2 world) {
+    const ScenePtr scene = m_store.getState().activeScene();
+    const Vector2 delta{world.x - m_drag->pointerStart.x, world.y - m_drag->pointerStart.y};
+    for (const auto& [id, start] : m_drag->worldStarts) {
+        const EntityData* entity = m_store.getState().activeScene()->findEntity(id);
+        if (entity)
+            m_store.moveEntity(id, worldDragToLocalPosition(*entity, *scene, start, delta));
+    }
+}
+
+void SceneView::dragAnchors(QPointF screen) {
+    const double dx = screen.x() - m_drag->lastScreen.x(), dy = screen.y() - m_drag->lastScreen.y();
+    for (const auto& [id, start] : m_drag->anchorStarts) {
+        const EntityData* entity = m_store.getState().activeScene()->findEntity(id);
+        const auto* anchor = entity ? entity->enabledComponent<AnchorComponent>() : nullptr;
+        if (!anchor)
+            continue;
+        auto next = copyOf(*anchor);
+        next->offset = {start.x + dx, start.y + dy}; // canvas pixels, not divided by the zoom
+        m_store.updateComponent(id, next);
+    }
+}
+
+void SceneView::dragGizmo(Vector2 world) {
+    Drag& drag = *m_drag;
+    const Vector2 d{world.x - drag.pointerStart.x, world.y - drag.pointerStart.y};
+    const std::string& handle = drag.handle;
+    const auto entity = [&] { return m_store.getState().activeScene()->findEntity(drag.entityId); };
+    if (handle.rfind("collider-", 0) == 0) {
+        if (!drag.colliderStart)
+            return;
+        if (ComponentPtr next = dragColliderHandle(*drag.colliderStart, handle, d, *drag.transformStart)) {
+            m_store.updateComponent(drag.entityId, next);
+        }
+    } else if (handle == "light-source") {
+        if (!drag.lightStart)
+            return;
+        auto next = copyOf(*drag.lightStart);
+        next->source =
+            gfx::lightSourceFromWorldPoint(*drag.lightStart, drag.objectCenter, drag.worldRotationStart, world);
+        m_store.updateComponent(drag.entityId, next);
+    } else if (handle == "move-x" || handle == "move-y") {
+        const EntityData* current = entity();
+        if (!current)
+            return;
+        const Vector2 along = handle == "move-x" ? Vector2{d.x, 0} : Vector2{0, d.y};
+        const ScenePtr scene = m_store.getState().activeScene();
+        m_store.moveEntity(drag.entityId, worldDragToLocalPosition(*current, *scene, drag.objectCenter, along));
+    } else if (handle == "rotate") {
+        auto next = copyOf(*drag.transformStart);
+        next->rotation = dragRotation(drag.transformStart->rotation, drag.rotationStartAngle, drag.objectCenter, world);
+        m_store.updateComponent(drag.entityId, next);
+    } else if (handle.rfind("scale-", 0) == 0) {
+        if (drag.lightStart && drag.lightOnly) {
+            m_store.updateComponent(drag.entityId, dragLightSize(*drag.lightStart, handle, d));
+            return;
+        }
+        auto next = copyOf(*drag.transformStart);
+        next->scale = dragScale(drag.transformStart->scale, handle, d, drag.objectSize);
+        m_store.updateComponent(drag.entityId, next);
+    }
+}
+
+void SceneView::mouseReleaseEvent(QMouseEvent*) {
+    endDrag();
+}
+
+void SceneView::endDrag() {
+    if (!m_drag)
+        return;
+    const bool transaction = m_drag->transaction;
+    m_drag.reset();
+    if (transaction)
+        m_store.endHistoryTransaction(); // one drag, one undo step
+}
+
+} // namespace zantu::editor

@@ -1,0 +1,107 @@
+#pragma once
+
+#include "editor/sceneview/gizmoDrag.h"
+#include "editor/store/EditorStore.h"
+#include "editor/store/StoreSelectors.h"
+
+#include <QOpenGLWidget>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QLabel;
+
+namespace zantu::gfx {
+class Canvas;
+class GraphicsDevice;
+class SceneRenderer;
+} // namespace zantu::gfx
+
+namespace zantu::editor {
+
+class GridLayer;
+
+/// The scene view: the active scene drawn by the game's own renderer in editor mode, with the editor camera
+/// (wheel zoom about the pointer, pan with the middle or right button or Alt), the grid, the selection and
+/// gizmo overlay, click selection and dragging. Every drag is one undo step. It follows the store by
+/// identity and draws again only when something it shows changed: an idle view uses no processor time.
+class SceneView final : public QOpenGLWidget {
+public:
+    explicit SceneView(EditorStore& store, QWidget* parent = nullptr);
+    ~SceneView() override;
+
+    /// Back to the default view: position (0, 80), zoom 85 %.
+    void frameAll();
+
+    const EditorCamera& camera() const { return m_camera; }
+    /// The corner read-out: "{zoom} %" and the cursor's world position.
+    QString readout() const;
+    /// What a full render or patch failed with, or empty.
+    const QString& graphicsError() const { return m_graphicsError; }
+    /// Canvas pixels to world units with the current camera.
+    Vector2 screenToWorld(QPointF point) const;
+
+protected:
+    void initializeGL() override;
+    void resizeGL(int width, int height) override;
+    void paintGL() override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    enum class DragMode { Pan, Gizmo, Entity, UIAnchor };
+    struct Drag {
+        DragMode mode = DragMode::Pan;
+        QPointF lastScreen;
+        Vector2 pointerStart;
+        std::string entityId;
+        std::string handle;
+        std::shared_ptr<const TransformComponent> transformStart;
+        Vector2 objectCenter;
+        double rotationStartAngle = 0;
+        double worldRotationStart = 0;
+        Vector2 objectSize{100, 100};
+        ComponentPtr colliderStart;
+        std::shared_ptr<const Light2DComponent> lightStart;
+        bool lightOnly = false;
+        std::map<std::string, Vector2> worldStarts;
+        std::map<std::string, Vector2> anchorStarts;
+        bool transaction = false;
+    };
+
+    void sceneChanged();
+    void renderScene();
+    void releaseGraphics();
+    void updateReadout();
+    Vector2 canvasSize() const;
+    bool startGizmoDrag(const std::string& handle, Vector2 world);
+    void startSelectionDrag(QMouseEvent* event, Vector2 world);
+    void dragGizmo(Vector2 world);
+    void dragEntities(Vector2 world);
+    void dragAnchors(QPointF screen);
+    void endDrag();
+    bool editing() const;
+
+    EditorStore& m_store;
+    ScopedSubscription m_subscription;
+    EditorCamera m_camera;
+    std::unique_ptr<gfx::GraphicsDevice> m_device;
+    std::unique_ptr<gfx::SceneRenderer> m_renderer;
+    std::shared_ptr<GridLayer> m_grid;
+    QMetaObject::Connection m_contextConnection;
+    bool m_sceneDirty = true;
+    bool m_rendered = false;
+    QString m_graphicsError;
+    std::optional<Drag> m_drag;
+    Vector2 m_cursorWorld;
+    QLabel* m_readout = nullptr;
+};
+
+} // namespace zantu::editor

@@ -1,0 +1,106 @@
+// The inspector over a real store on the offscreen platform.
+#include "editor/inspector/InspectorPanel.h"
+
+#include "editor/store/EditorHost.h"
+#include "engine/core/Scene.h"
+#include "shared/types/components/rigidbody.h"
+#include "shared/types/components/sprite.h"
+#include "shared/types/components/transform.h"
+#include "shared/types/project.h"
+
+#include <QCheckBox>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace zantu::editor {
+namespace {
+
+class InspectorTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        EditorStoreOptions options;
+        options.storage = &storage;
+        store = std::make_unique<EditorStore>(std::move(options));
+        Scene scene(Scene::create("Main"));
+        player = scene.createEntity("Player")->id;
+        scene.updateComponent(player, createSpriteRenderer(std::nullopt, {32, 32}));
+        scene.updateComponent(player, std::make_shared<Rigidbody2DComponent>());
+        other = scene.createEntity("Other")->id;
+        auto project = std::make_shared<ProjectData>();
+        project->id = "project_inspect";
+        project->name = "Inspect";
+        project->scenes.push_back(scene.serialize());
+        project->activeSceneId = project->scenes[0]->id;
+        store->replaceProject(project);
+        panel = std::make_unique<InspectorPanel>(*store);
+    }
+
+    const EntityData& entity(const std::string& id) { return *store->getState().activeScene()->findEntity(id); }
+    ComponentCard* card(std::string_view type) {
+        for (ComponentCard* c : panel->cards()) {
+            if (c->component()->type() == type)
+                return c;
+        }
+        return nullptr;
+    }
+
+    MemoryStorage storage;
+    std::unique_ptr<EditorStore> store;
+    std::unique_ptr<InspectorPanel> panel;
+    std::string player, other;
+};
+
+TEST_F(InspectorTest, NoticesForNothingAndSeveralSelected) {
+    EXPECT_EQ(panel->notice(), "Nothing selected");
+    store->selectEntities({player, other});
+    EXPECT_EQ(panel->notice(), "2 objects selected");
+    store->selectEntity(player);
+    EXPECT_EQ(panel->notice(), "");
+}
+
+TEST_F(InspectorTest, CardsComeFromTheDeclarationsInTheFixedOrder) {
+    store->selectEntity(player);
+    ASSERT_EQ(panel->cards().size(), 3u);
+    EXPECT_EQ(panel->cards()[0]->component()->type(), "Transform");
+    EXPECT_EQ(panel->cards()[1]->component()->type(), "SpriteRenderer");
+    EXPECT_EQ(panel->cards()[2]->component()->type(), "Rigidbody2D");
+    QStringList labels = card("Rigidbody2D")->rowLabels();
+    const RecordInfo& fields = *componentTypeOf<Rigidbody2DComponent>().fields;
+    EXPECT_EQ(labels.size(), static_cast<qsizetype>(fields.fields.size())); // each declared field once
+    EXPECT_EQ(labels.removeDuplicates(), 0);
+    for (const char* label : {"Gravity", "Bounce", "Freeze rotation", "Mass"}) {
+        EXPECT_TRUE(labels.contains(label)) << label;
+    }
+}
+
+TEST_F(InspectorTest, AnEditWritesExactlyOneComponentAndKeepsTheCard) {
+    store->selectEntity(player);
+    ComponentCard* body = card("Rigidbody2D");
+    const ComponentPtr sprite = entity(player).components[1];
+    auto* gravity = qobject_cast<QDoubleSpinBox*>(body->editorFor("gravityScale"));
+    ASSERT_TRUE(gravity);
+    gravity->setValue(2.5);
+    const auto* rigidbody = entity(player).component<Rigidbody2DComponent>();
+    EXPECT_EQ(rigidbody->gravityScale, 2.5);
+    EXPECT_EQ(entity(player).components[1], sprite); // the sprite record is untouched
+    EXPECT_EQ(card("Rigidbody2D"), body);            // refreshed in place, not rebuilt
+    store->undo();
+    EXPECT_EQ(entity(player).component<Rigidbody2DComponent>()->gravityScale, 1);
+    EXPECT_EQ(gravity->value(), 1);
+}
+
+TEST_F(InspectorTest, TheEnabledCheckAndNameWriteTheEntity) {
+    store->selectEntity(player);
+    auto* enabled = card("SpriteRenderer")->findChild<QCheckBox*>();
+    ASSERT_TRUE(enabled);
+    enabled->setChecked(false);
+    EXPECT_FALSE(entity(player).component<SpriteRendererComponent>()->enabled);
+    QTest::keyClicks(panel->nameField(), "Hero");
+    EXPECT_EQ(entity(player).name, "PlayerHero");
+}
+
+} // namespace
+} // namespace zantu::editor

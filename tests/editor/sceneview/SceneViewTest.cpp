@@ -1,0 +1,100 @@
+// The scene view in a real window on a virtual display: picking, dragging as one undo step, zoom.
+#include "editor/sceneview/SceneView.h"
+
+#include "editor/store/EditorHost.h"
+#include "engine/core/Scene.h"
+#include "shared/types/components/sprite.h"
+#include "shared/types/components/transform.h"
+#include "shared/types/project.h"
+
+#include <QTest>
+#include <QWheelEvent>
+
+#include <gtest/gtest.h>
+
+namespace zantu::editor {
+namespace {
+
+class SceneViewTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        EditorStoreOptions options;
+        options.storage = &storage;
+        store = std::make_unique<EditorStore>(std::move(options));
+        Scene scene(Scene::create("Main"));
+        player = scene.createEntity("Player")->id;
+        scene.updateComponent(player, createTransform({0, 80}));
+        scene.updateComponent(player, createSpriteRenderer(std::nullopt, {64, 64}));
+        auto project = std::make_shared<ProjectData>();
+        project->id = "project_view";
+        project->name = "View";
+        project->scenes.push_back(scene.serialize());
+        project->activeSceneId = project->scenes[0]->id;
+        store->replaceProject(project);
+        store->setSnapEnabled(false);
+        store->setTransformTool(TransformTool::Move);
+
+        view = std::make_unique<SceneView>(*store);
+        view->resize(640, 480);
+        view->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    }
+
+    void TearDown() override { view.reset(); }
+
+    Vector2 playerPosition() const {
+        return store->getState().activeScene()->findEntity(player)->component<TransformComponent>()->position;
+    }
+
+    MemoryStorage storage;
+    std::unique_ptr<EditorStore> store;
+    std::unique_ptr<SceneView> view;
+    std::string player;
+    /// The default camera shows world (0, 80) at the centre.
+    const QPoint centre{320, 240};
+};
+
+TEST_F(SceneViewTest, ClickSelectsAndEmptySpaceClears) {
+    QTest::mouseClick(view.get(), Qt::LeftButton, {}, centre);
+    ASSERT_TRUE(store->getState().selectedIds);
+    EXPECT_EQ(*store->getState().selectedIds, std::vector<std::string>{player});
+    QTest::mouseClick(view.get(), Qt::LeftButton, {}, {20, 20});
+    EXPECT_TRUE(store->getState().selectedIds->empty());
+    EXPECT_TRUE(view->graphicsError().isEmpty()) << view->graphicsError().toStdString();
+}
+
+TEST_F(SceneViewTest, DraggingAnEntityIsOneUndoStep) {
+    QTest::mousePress(view.get(), Qt::LeftButton, {}, centre);
+    for (int step = 1; step <= 10; ++step) {
+        QTest::mouseMove(view.get(), centre + QPoint(step * 17, 0));
+    }
+    QTest::mouseRelease(view.get(), Qt::LeftButton, {}, centre + QPoint(170, 0));
+    EXPECT_NEAR(playerPosition().x, 200, 0.11); // 170 screen px at 85 %
+    EXPECT_NEAR(playerPosition().y, 80, 1e-9);
+    store->undo();
+    EXPECT_EQ(playerPosition(), (Vector2{0, 80}));
+}
+
+TEST_F(SceneViewTest, MoveArrowDragsAlongOneAxis) {
+    store->selectEntity(player);
+    QTest::mousePress(view.get(), Qt::LeftButton, {}, centre + QPoint(50, 0)); // on the red x arrow
+    QTest::mouseMove(view.get(), centre + QPoint(50 + 34, 40));
+    QTest::mouseRelease(view.get(), Qt::LeftButton, {}, centre + QPoint(50 + 34, 40));
+    EXPECT_NEAR(playerPosition().x, 40, 0.11);
+    EXPECT_NEAR(playerPosition().y, 80, 1e-9); // the y movement is ignored
+}
+
+TEST_F(SceneViewTest, WheelZoomsAboutThePointerWithinItsLimits) {
+    for (int i = 0; i < 40; ++i) {
+        QWheelEvent wheel(QPointF(100, 100), view->mapToGlobal(QPointF(100, 100)), {}, {0, 120}, Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view.get(), &wheel);
+    }
+    EXPECT_EQ(view->camera().zoom, EditorCamera::kMaxZoom);
+    EXPECT_TRUE(view->readout().startsWith("400 %"));
+    view->frameAll();
+    EXPECT_EQ(view->camera().zoom, EditorCamera::kDefaultZoom);
+}
+
+} // namespace
+} // namespace zantu::editor
