@@ -2,6 +2,7 @@
 
 #include "cli/CompileCommand.h"
 #include "cli/Editor.h"
+#include "cli/McpCommand.h"
 #include "cli/PlayCommand.h"
 #include "cli/ProjectCommands.h"
 #include "cli/RenderCommand.h"
@@ -54,6 +55,11 @@ const std::vector<Subcommand>& subcommands() {
          "draw a project's active scene as the game sees it into a PNG, without a window",
          [](std::span<const std::string> args) {
              return runRenderCommand(std::vector<std::string>(args.begin(), args.end()), std::cout, std::cerr);
+         }},
+        {"mcp", "mcp --project FILE",
+         "serve a project file to an AI assistant over the Model Context Protocol (standard input and output)",
+         [](std::span<const std::string> args) {
+             return runMcpCommand(std::vector<std::string>(args.begin(), args.end()), std::cerr);
          }},
         {"new", "new TEMPLATE PATH", "create a project (empty, platformer, topdown) at PATH",
          [](std::span<const std::string> args) { return runNew(args, std::cout, std::cerr); }},
