@@ -1,0 +1,215 @@
+#include "editor/mcp/McpLiveSync.h"
+
+#include "store/storeTestSupport.h"
+
+#include "shared/utils/json.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+
+namespace zantu::editor {
+namespace {
+
+/// A host that keeps every MCP Live call and answers when the test says so.
+class FakeLiveHost final : public McpLiveHost {
+public:
+    struct Call {
+        std::string name;
+        ProjectPtr project;
+        HostCallback done;
+    };
+
+    void getLiveState(HostCallback done) override { calls.push_back({"state", nullptr, std::move(done)}); }
+    void setLive(bool enabled, const ProjectPtr& project, HostCallback done) override {
+        calls.push_back({enabled ? "on" : "off", project, std::move(done)});
+    }
+    void syncProject(const ProjectPtr& project, HostCallback done) override {
+        calls.push_back({"sync", project, std::move(done)});
+    }
+    void getConfig(const ProjectPtr& project, HostCallback done) override {
+        calls.push_back({"config", project, std::move(done)});
+    }
+    std::function<void()> onProjectChanged(std::function<void(const Json&)> listener) override {
+        this->listener = std::move(listener);
+        return [this] { this->listener = nullptr; };
+    }
+
+    /// Answers the oldest call.
+    Call answer(HostReply reply) {
+        Call call = std::move(calls.front());
+        calls.pop_front();
+        call.done(std::move(reply));
+        return call;
+    }
+
+    std::deque<Call> calls;
+    std::function<void(const Json&)> listener;
+};
+
+/// A quiet-period timer the test fires by hand.
+class ManualTimer final : public QuietTimer {
+public:
+    explicit ManualTimer(int& starts) : m_starts(starts) {}
+    void start(std::chrono::milliseconds, std::function<void()> fire) override {
+        ++m_starts;
+        pending = std::move(fire);
+    }
+    void cancel() override { pending = nullptr; }
+
+    std::function<void()> pending;
+
+private:
+    int& m_starts;
+};
+
+class McpLiveSyncTest : public testing::StoreTest {
+protected:
+    void SetUp() override {
+        StoreTest::SetUp();
+        auto manual = std::make_unique<ManualTimer>(timerStarts);
+        timer = manual.get();
+        sync = std::make_unique<McpLiveSync>(*store, host, std::move(manual));
+    }
+
+    void goLive() {
+        sync->toggle();
+        host.answer(HostReply::done({{"active", true}, {"projectPath", "/data/mcp/active-project.zantu.json"}}));
+        ASSERT_TRUE(sync->live());
+    }
+
+    /// Lets the quiet period end.
+    void quiet() {
+        if (auto fire = std::exchange(timer->pending, nullptr)) {
+            fire();
+        }
+    }
+
+    std::size_t consoleCount() const { return state().consoleEntries->size(); }
+
+    /// The open project with the entity `parent` renamed, as an assistant would send it.
+    Json renamedByAssistant(const std::string& name) const {
+        Scene edited(scene());
+        edited.updateEntity(parent, {.name = name});
+        auto project = std::make_shared<ProjectData>(*state().project);
+        project->scenes[0] = edited.serialize();
+        return {{"path", "/data/mcp/active-project.zantu.json"}, {"project", writeProject(*project)}};
+    }
+
+    FakeLiveHost host;
+    ManualTimer* timer = nullptr;
+    int timerStarts = 0;
+    std::unique_ptr<McpLiveSync> sync;
+};
+
+TEST_F(McpLiveSyncTest, EditsWithinTheQuietPeriodAreSentOnce) {
+    goLive();
+    for (int i = 0; i < 10; ++i) {
+        rename(other, "Other " + std::to_string(i));
+        wait(100);
+    }
+    EXPECT_EQ(timerStarts, 10);
+    EXPECT_TRUE(host.calls.empty()) << "sent before the quiet period ended";
+    quiet();
+    ASSERT_EQ(host.calls.size(), 1u);
+    EXPECT_EQ(host.calls.front().name, "sync");
+    EXPECT_EQ(host.calls.front().project, state().project);
+    host.answer(HostReply::done({{"synced", true}}));
+
+    // Nothing new: nothing sent. Offline: changes are not even timed.
+    store->setState(EditorStatePatch{.project = std::make_shared<ProjectData>(*state().project)});
+    quiet();
+    EXPECT_TRUE(host.calls.empty());
+    sync->toggle();
+    host.answer(HostReply::done({{"active", false}}));
+    rename(other, "Offline");
+    EXPECT_EQ(timer->pending, nullptr);
+}
+
+TEST_F(McpLiveSyncTest, AReceivedProjectIsOneUndoStepAndIsNotSentBack) {
+    goLive();
+    rename(child, "Local edit");
+    const ProjectPtr beforeReceiving = state().project;
+    const std::size_t console = consoleCount();
+
+    host.listener(renamedByAssistant("Assistant's name"));
+    EXPECT_EQ(entity(parent).name, "Assistant's name");
+    EXPECT_EQ(entity(child).name, "Local edit");
+    ASSERT_EQ(consoleCount(), console + 1);
+    EXPECT_EQ(lastConsole().message, "MCP Live loaded external changes from /data/mcp/active-project.zantu.json");
+    EXPECT_EQ(lastConsole().source, "MCP");
+    quiet();
+    EXPECT_TRUE(host.calls.empty()) << "the received project was sent back";
+
+    store->undo();
+    EXPECT_EQ(state().project, beforeReceiving);
+    store->undo();
+    EXPECT_EQ(entity(child).name, "Child") << "the history before the received project is kept";
+}
+
+TEST_F(McpLiveSyncTest, AnIdenticalProjectChangesNothing) {
+    goLive();
+    rename(child, "Local edit");
+    const ProjectPtr current = state().project;
+    const std::size_t console = consoleCount();
+    host.listener({{"path", "/p"}, {"project", writeProject(*current)}});
+    EXPECT_EQ(state().project, current);
+    EXPECT_EQ(consoleCount(), console);
+    EXPECT_TRUE(state().canUndo);
+}
+
+TEST_F(McpLiveSyncTest, AnInvalidProjectIsReportedAndLeavesTheProject) {
+    const ProjectPtr current = state().project;
+    for (const Json& payload : {Json{{"path", "/p"}, {"project", {{"schemaVersion", 2}}}}, Json{{"path", "/p"}}}) {
+        host.listener(payload);
+        EXPECT_EQ(state().project, current);
+        EXPECT_EQ(lastConsole().level, ConsoleLevel::Error);
+        EXPECT_FALSE(lastConsole().message.empty());
+    }
+}
+
+TEST_F(McpLiveSyncTest, TogglingReportsWhatTheHostSaid) {
+    struct Case {
+        HostReply reply;
+        bool live;
+        ConsoleLevel level;
+        const char* message;
+    };
+    const Case cases[] = {
+        {HostReply::done({{"active", true}}), true, ConsoleLevel::Info, "MCP Live started for the active project"},
+        {HostReply::done({{"active", false}, {"reason", "No project can be handed over"}}), false,
+         ConsoleLevel::Warning, "No project can be handed over"},
+        {HostReply::failed("A project is required to start MCP Live"), false, ConsoleLevel::Error,
+         "A project is required to start MCP Live"},
+        {HostReply::failed(""), false, ConsoleLevel::Error, "MCP Live could not be changed"},
+    };
+    for (const Case& row : cases) {
+        sync->toggle();
+        EXPECT_TRUE(sync->busy());
+        sync->toggle(); // ignored while busy
+        ASSERT_EQ(host.calls.size(), 1u);
+        EXPECT_EQ(host.calls.front().name, "on");
+        host.answer(row.reply);
+        EXPECT_FALSE(sync->busy());
+        EXPECT_EQ(sync->live(), row.live) << row.message;
+        EXPECT_EQ(lastConsole().level, row.level) << row.message;
+        EXPECT_EQ(lastConsole().message, row.message);
+        if (sync->live()) {
+            sync->toggle();
+            EXPECT_EQ(host.answer(HostReply::done({{"active", false}})).name, "off");
+            EXPECT_EQ(lastConsole().message, "MCP Live stopped");
+        }
+    }
+}
+
+TEST_F(McpLiveSyncTest, StartsLiveWhenTheHostIsAlreadyLive) {
+    sync->start();
+    host.answer(HostReply::done({{"active", true}}));
+    EXPECT_TRUE(sync->live());
+    store->setState(EditorStatePatch{.project = std::make_shared<ProjectData>(*state().project)});
+    quiet();
+    EXPECT_TRUE(host.calls.empty()) << "the unchanged project was sent";
+}
+
+} // namespace
+} // namespace zantu::editor
