@@ -3,6 +3,8 @@
 #include "engine/project/ProjectStorage.h"
 #include "engine/project/createProject.h"
 #include "lib/app/runDesktop.h"
+#include "lib/mcp/McpLiveBridge.h"
+#include "lib/mcp/McpTools.h"
 #include "runtime/core/headlessPlay.h"
 #include "runtime/scripting/system/ScriptSystem.h"
 #include "shared/utils/transforms.h"
@@ -57,6 +59,9 @@ int runEditor(int argc, char** argv) {
             << "Zantu also works headlessly: run `zantu --help` for the command-line tools.\n";
         return playStarterHeadless(std::cout);
     }
+    // The setup dialog shows what the assistant gets from `zantu mcp`, counted from the server's own tables.
+    const mcp::McpServerTables tables = mcp::projectServerTables();
+    host::McpLiveBridge::setServerTables(tables.tools, tables.resources);
     return host::runDesktop(argc, argv);
 }
 

@@ -127,6 +127,14 @@ TEST(McpServerTools, EditsLandInTheFileThroughTheEngine) {
     EXPECT_TRUE(entity(child).is_null());
 }
 
+TEST(McpServerTools, TablesAreCountedWithoutAProject) {
+    ServerFixture server;
+    const McpServerTables tables = projectServerTables();
+    EXPECT_EQ(tables.tools, server.server->tools().size());
+    EXPECT_EQ(tables.resources, server.server->resources().size());
+    EXPECT_GT(tables.resources, 1u) << "the scripting API declarations are offered";
+}
+
 TEST(McpProjectFile, RefusesToOverwriteAWriteItHasNotSeen) {
     host::test::TempFolder folder;
     const fs::path path = folder / "active-project.zantu.json";

@@ -57,6 +57,10 @@ void preparePrivateFolder(const fs::path& folder) {
     fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace);
 }
 
+/// The server's table sizes, handed in at program start (zero: not known).
+std::atomic<std::size_t> g_serverTools{0};
+std::atomic<std::size_t> g_serverResources{0};
+
 } // namespace
 
 /// Watches the active-project file for one run of MCP Live: the operating system's notifications on the file and
@@ -128,6 +132,11 @@ McpLiveBridge::McpLiveBridge(DesktopState& state, HostEvents& events, HostPaths 
       m_programPath(std::move(programPath)) {}
 
 McpLiveBridge::~McpLiveBridge() = default;
+
+void McpLiveBridge::setServerTables(std::size_t tools, std::size_t resources) {
+    g_serverTools = tools;
+    g_serverResources = resources;
+}
 
 void McpLiveBridge::registerCommands(HostCommands& commands) {
     commands.setHandler("set_mcp_live", [this](Json arguments) {
@@ -246,11 +255,15 @@ Json McpLiveBridge::config(const Json& project) {
     Json clientConfig = {
         {"mcpServers",
          {{"zantu", {{"command", command}, {"args", Json::array({"mcp", "--project", path.string()})}}}}}};
-    return {{"available", true},
-            {"reason", nullptr},
-            {"projectPath", path.string()},
-            {"serverPath", command},
-            {"config", std::move(clientConfig)}};
+    Json record = {{"available", true},
+                   {"reason", nullptr},
+                   {"projectPath", path.string()},
+                   {"serverPath", command},
+                   {"config", std::move(clientConfig)}};
+    if (g_serverTools > 0) {
+        record["serverTables"] = {{"tools", g_serverTools.load()}, {"resources", g_serverResources.load()}};
+    }
+    return record;
 }
 
 int McpLiveBridge::runningWatchers() const {

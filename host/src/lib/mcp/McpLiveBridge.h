@@ -36,6 +36,11 @@ public:
     McpLiveBridge(const McpLiveBridge&) = delete;
     McpLiveBridge& operator=(const McpLiveBridge&) = delete;
 
+    /// Tells every bridge how many tools and resources the `zantu mcp` server offers; the configuration record
+    /// then carries them as `serverTables` {tools, resources} for the setup dialog. The server's code lives above
+    /// this library, so the program start hands the numbers in.
+    static void setServerTables(std::size_t tools, std::size_t resources);
+
     /// Installs set_mcp_live, sync_mcp_project, get_mcp_live_state and get_mcp_config.
     void registerCommands(HostCommands& commands);
 

@@ -88,6 +88,11 @@ std::vector<McpResource> projectResources(McpWorkspace& workspace) {
     return resources;
 }
 
+McpServerTables projectServerTables() {
+    McpWorkspace workspace({}, {}); // the tables only: nothing is read
+    return {projectTools(workspace).size(), projectResources(workspace).size()};
+}
+
 McpServer makeProjectServer(McpWorkspace& workspace) {
     return McpServer("zantu", host::kProductVersion, std::string(kInstructions), projectTools(workspace),
                      projectResources(workspace));

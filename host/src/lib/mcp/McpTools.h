@@ -59,6 +59,13 @@ std::vector<McpTool> projectTools(McpWorkspace& workspace);
 /// The server's resources: the project document and the scripting API declarations scripts compile against.
 std::vector<McpResource> projectResources(McpWorkspace& workspace);
 
+/// How many tools and resources the server offers (for the editor's setup dialog).
+struct McpServerTables {
+    std::size_t tools = 0;
+    std::size_t resources = 0;
+};
+McpServerTables projectServerTables();
+
 /// The server for a project file: its tools, resources and instructions.
 McpServer makeProjectServer(McpWorkspace& workspace);
 
