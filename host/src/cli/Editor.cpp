@@ -60,8 +60,12 @@ int runEditor(int argc, char** argv) {
         return playStarterHeadless(std::cout);
     }
     // The setup dialog shows what the assistant gets from `zantu mcp`, counted from the server's own tables.
-    const mcp::McpServerTables tables = mcp::projectServerTables();
-    host::McpLiveBridge::setServerTables(tables.tools, tables.resources);
+    try {
+        const mcp::McpServerTables tables = mcp::projectServerTables();
+        host::McpLiveBridge::setServerTables(tables.tools, tables.resources);
+    } catch (const std::exception& error) {
+        std::cerr << "The MCP server's tables could not be counted: " << error.what() << '\n';
+    }
     return host::runDesktop(argc, argv);
 }
 

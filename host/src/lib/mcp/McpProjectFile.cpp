@@ -35,7 +35,8 @@ bool hasExternalAssets(const Json& document) {
 
 } // namespace
 
-McpProjectFile::McpProjectFile(fs::path path) : m_path(fs::absolute(std::move(path)).lexically_normal()) {}
+McpProjectFile::McpProjectFile(fs::path path)
+    : m_path(path.empty() ? fs::path() : fs::absolute(path).lexically_normal()) {}
 
 ProjectPtr McpProjectFile::load() {
     std::error_code error;
