@@ -142,10 +142,23 @@ void McpLiveSync::receive(const Json& payload) {
     if (text == projectText(*current) || text == normalisedCurrent()) {
         return;
     }
-    m_lastSyncedText = std::move(text);
-    // One ordinary recorded change: undo takes the assistant's edit back and the history before it stays.
-    m_store.setState(EditorStatePatch{.project = received});
     const std::string path = payload.value("path", Json()).is_string() ? payload["path"].get<std::string>() : "";
+    if (!m_prepare) {
+        apply(received, path);
+        return;
+    }
+    std::weak_ptr<bool> alive = m_alive;
+    m_prepare(received, [this, alive, path](ProjectPtr prepared) {
+        if (!alive.expired() && prepared) {
+            apply(prepared, path);
+        }
+    });
+}
+
+void McpLiveSync::apply(const ProjectPtr& project, const std::string& path) {
+    m_lastSyncedText = projectText(*project);
+    // One ordinary recorded change: undo takes the assistant's edit back and the history before it stays.
+    m_store.setState(EditorStatePatch{.project = project});
     m_store.addConsole(ConsoleLevel::Info, "MCP Live loaded external changes from " + path, kConsoleSource);
 }
 

@@ -38,6 +38,11 @@ public:
     virtual void cancel() = 0;
 };
 
+/// Readies a received project before it enters the editor (the desktop compiles its scripts from their source, so
+/// no compiled code that came with the file ever runs); answers the project to apply, or null to drop it, on the UI
+/// thread.
+using ReceivedProjectPreparer = std::function<void(ProjectPtr project, std::function<void(ProjectPtr)> done)>;
+
 /// The editor side of MCP Live: keeps the host's active-project file current while Live is on, and applies what
 /// an assistant changes there.
 ///
@@ -72,6 +77,8 @@ public:
 
     /// Applies a project an assistant wrote ({path, project}); the host's change event calls this.
     void receive(const Json& payload);
+    /// Sets the step every received project goes through before it is applied (none: applied as received).
+    void setReceivedProjectPreparer(ReceivedProjectPreparer prepare) { m_prepare = std::move(prepare); }
 
     /// The JSON text a project is compared and sent by.
     static std::string projectText(const ProjectData& project);
@@ -80,6 +87,7 @@ private:
     void projectChanged();
     void sendIfChanged();
     void setFlags(bool live, bool busy);
+    void apply(const ProjectPtr& project, const std::string& path);
 
     EditorStore& m_store;
     McpLiveHost& m_host;
@@ -87,6 +95,7 @@ private:
     EditorStore::Unsubscribe m_unsubscribe;
     std::function<void()> m_stopListening;
     std::function<void()> m_onStateChange;
+    ReceivedProjectPreparer m_prepare;
     std::optional<std::string> m_lastSyncedText;
     bool m_live = false;
     bool m_busy = false;

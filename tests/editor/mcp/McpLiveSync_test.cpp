@@ -99,6 +99,32 @@ TEST_F(McpLiveSyncTest, AReceivedProjectIsOneUndoStepAndIsNotSentBack) {
     EXPECT_EQ(entity(child).name, "Child") << "the history before the received project is kept";
 }
 
+TEST_F(McpLiveSyncTest, AReceivedProjectIsReadiedBeforeItIsApplied) {
+    goLive();
+    std::function<void(ProjectPtr)> pending;
+    ProjectPtr handedOver;
+    sync->setReceivedProjectPreparer([&](ProjectPtr project, std::function<void(ProjectPtr)> done) {
+        handedOver = project;
+        pending = std::move(done);
+    });
+    const ProjectPtr before = state().project;
+    host.listener(renamedByAssistant("Assistant's name"));
+    ASSERT_TRUE(pending);
+    EXPECT_EQ(state().project, before) << "applied before it was readied";
+
+    auto readied = std::make_shared<ProjectData>(*handedOver);
+    readied->name = "Readied";
+    pending(readied);
+    EXPECT_EQ(state().project->name, "Readied");
+    quiet();
+    EXPECT_TRUE(host.calls.empty()) << "the readied project was sent back";
+
+    // A project the preparer drops never arrives.
+    host.listener(renamedByAssistant("Dropped"));
+    pending(nullptr);
+    EXPECT_EQ(state().project->name, "Readied");
+}
+
 TEST_F(McpLiveSyncTest, AnIdenticalProjectChangesNothing) {
     goLive();
     rename(child, "Local edit");

@@ -1,8 +1,16 @@
 #include "lib/mcp/DesktopMcpLive.h"
 
 #include "lib/bridge/DesktopBridge.h"
+#include "scripts/compiler/ScriptCompiler.h"
+#include "scripts/compiler/scriptAssets.h"
 
+#include <QCoreApplication>
+#include <QPointer>
+#include <QThreadPool>
 #include <QTimer>
+
+#include <iostream>
+#include <mutex>
 
 namespace zantu::host {
 
@@ -39,6 +47,38 @@ void DesktopMcpLiveHost::getConfig(const ProjectPtr& project, editor::HostCallba
 
 std::function<void()> DesktopMcpLiveHost::onProjectChanged(std::function<void(const Json& payload)> listener) {
     return m_bridge.onMcpProjectChanged(std::move(listener));
+}
+
+editor::ReceivedProjectPreparer compileReceivedScripts() {
+    struct Shared {
+        std::mutex mutex;
+        std::shared_ptr<scripts::ScriptCompiler> compiler;
+    };
+    auto shared = std::make_shared<Shared>();
+    return [shared](ProjectPtr project, std::function<void(ProjectPtr)> done) {
+        QPointer<QCoreApplication> app = QCoreApplication::instance();
+        QThreadPool::globalInstance()->start([shared, project = std::move(project), done = std::move(done), app] {
+            ProjectPtr compiled;
+            try {
+                std::shared_ptr<scripts::ScriptCompiler> compiler;
+                {
+                    std::lock_guard lock(shared->mutex);
+                    if (!shared->compiler) {
+                        shared->compiler = std::make_shared<scripts::ScriptCompiler>();
+                    }
+                    compiler = shared->compiler;
+                }
+                compiled =
+                    scripts::compileProjectScripts(*compiler, project, scripts::ScriptRecompile::EveryScriptWithSource);
+            } catch (const std::exception& error) {
+                std::cerr << "MCP Live could not compile the received scripts: " << error.what() << '\n';
+            }
+            if (app) {
+                QMetaObject::invokeMethod(
+                    app, [done, compiled] { done(compiled); }, Qt::QueuedConnection);
+            }
+        });
+    };
 }
 
 QtQuietTimer::QtQuietTimer() : m_timer(std::make_unique<QTimer>()) {

@@ -24,6 +24,11 @@ private:
     DesktopBridge& m_bridge;
 };
 
+/// Readies received projects on a pool thread by compiling every script from its source with a compiler of its own
+/// (started on first use), so compiled code that arrived with the file never runs; the answer comes back on the UI
+/// thread. A project whose compiling fails is dropped with the compiler's message on standard error.
+editor::ReceivedProjectPreparer compileReceivedScripts();
+
 /// The quiet period on a single-shot QTimer of the UI thread.
 class QtQuietTimer final : public editor::QuietTimer {
 public:
