@@ -276,4 +276,10 @@ void McpLiveBridge::checkFileNow() {
     }
 }
 
+void McpLiveBridge::pollFileNow() {
+    if (m_watcher) {
+        m_watcher->check(false);
+    }
+}
+
 } // namespace zantu::host

@@ -59,8 +59,10 @@ public:
     std::filesystem::path activeProjectPath() const;
     /// How many watchers are running (0 or 1).
     int runningWatchers() const;
-    /// Looks at the file now, as a change notification does (tests and the fallback poll).
+    /// Looks at the file now, as a change notification does: reads it and reports a change.
     void checkFileNow();
+    /// Runs one turn of the fallback poll now: reads the file only when its stamp moved.
+    void pollFileNow();
 
 private:
     friend class McpFileWatcher;
