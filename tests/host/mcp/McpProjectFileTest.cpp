@@ -127,6 +127,27 @@ TEST(McpServerTools, EditsLandInTheFileThroughTheEngine) {
     EXPECT_TRUE(entity(child).is_null());
 }
 
+TEST(McpServerTools, AnswersTheClientsProtocolVersionWhenItKnowsIt) {
+    ServerFixture server;
+    const std::pair<Json, std::string> cases[] = {
+        {"2025-06-18", "2025-06-18"},
+        {"2024-11-05", "2024-11-05"},
+        {"2099-01-01", supportedProtocolVersions().front()},
+        {nullptr, supportedProtocolVersions().front()},
+    };
+    for (const auto& [asked, answered] : cases) {
+        const Json request = {{"jsonrpc", "2.0"},
+                              {"id", 1},
+                              {"method", "initialize"},
+                              {"params", {{"protocolVersion", asked}, {"capabilities", Json::object()}}}};
+        const auto answer = server.server->handleMessage(request.dump());
+        ASSERT_TRUE(answer);
+        EXPECT_EQ((*answer)["result"]["protocolVersion"], answered) << asked;
+        EXPECT_TRUE((*answer)["result"]["capabilities"].contains("tools"));
+        EXPECT_TRUE((*answer)["result"]["capabilities"].contains("resources"));
+    }
+}
+
 TEST(McpServerTools, TablesAreCountedWithoutAProject) {
     ServerFixture server;
     const McpServerTables tables = projectServerTables();

@@ -138,6 +138,10 @@ async function buildAndPlay(client) {
     }
     assert.equal(readFileSync(projectFile, "utf8"), before);
 
+    const document = await client.readResource({ uri: "zantu://project" });
+    assert.equal(document.contents[0].mimeType, "application/json");
+    assert.ok(JSON.parse(document.contents[0].text).assets.some((asset) => asset.id === scriptId));
+
     const checked = await call(client, "validate_project", {});
     assert.match(textOf(checked), /Every script compiles/);
 }

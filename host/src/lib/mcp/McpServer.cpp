@@ -328,6 +328,10 @@ Json McpServer::callTool(const Json& params) {
             result = McpToolResult::error(error.what());
         }
     }
+    // The log goes to standard error, where a client shows it apart from the protocol.
+    std::cerr << tool->name
+              << (result.isError ? ": refused: " + result.content[0].value("text", std::string()) : ": ok")
+              << std::endl;
     return {{"content", std::move(result.content)}, {"isError", result.isError}};
 }
 
