@@ -87,6 +87,17 @@ TEST(McpLiveBridge, IgnoresTextsThatAreNoProjectUntilTheyAreFixed) {
     EXPECT_EQ(live.received[0]["project"]["name"], "Later");
 }
 
+TEST(McpLiveBridge, ADamagedStateLockEndsTheWatcher) {
+    LiveFixture live;
+    live.bridge.setLive(true, projectNamed("Editor"));
+    EXPECT_THROW(live.state.withLock([](DesktopStateFields&) -> int { throw std::runtime_error("broken"); }),
+                 std::runtime_error);
+    live.writeFromOutside(writeJson(projectNamed("Assistant")));
+    live.settle();
+    live.bridge.checkFileNow();
+    EXPECT_TRUE(live.received.empty());
+}
+
 TEST(McpLiveBridge, TurningLiveOffAndOnKeepsOneWatcherAndTheEditorsProject) {
     LiveFixture live;
     live.bridge.setLive(true, projectNamed("First"));

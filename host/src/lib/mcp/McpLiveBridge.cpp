@@ -104,7 +104,14 @@ public:
         } catch (const std::exception&) {
             return; // being replaced, or unreadable for now: the next notification or poll tries again
         }
-        m_bridge.reportIfChanged(m_file, text);
+        try {
+            m_bridge.reportIfChanged(m_file, text);
+        } catch (const PoisonedLockError&) {
+            // The shared state can no longer be trusted: this watcher ends here.
+            m_token->store(true);
+            m_poll.stop();
+            m_settle.stop();
+        }
     }
 
 private:
