@@ -125,6 +125,17 @@ TEST(McpServerTools, EditsLandInTheFileThroughTheEngine) {
     EXPECT_FALSE(server.call("delete_entity", {{"entityId", parent}}).value("isError", true));
     EXPECT_TRUE(entity(parent).is_null());
     EXPECT_TRUE(entity(child).is_null());
+
+    // A new active scene is where entities go from then on.
+    const std::string said = server.text(server.call("create_scene", {{"name", "Level 2"}, {"makeActive", true}}));
+    const std::string sceneId = said.substr(said.find("with id ") + 8, said.size() - said.find("with id ") - 9);
+    EXPECT_EQ(parseJson(readBytes(server.file))["activeSceneId"], sceneId);
+    const std::string enemy = server.create("Enemy");
+    const Json project = parseJson(readBytes(server.file));
+    for (const Json& scene : project["scenes"]) {
+        EXPECT_EQ(scene["id"] == sceneId, scene["entities"].dump().find(enemy) != std::string::npos);
+    }
+    EXPECT_TRUE(server.call("set_active_scene", {{"sceneId", "scene_none"}}).value("isError", false));
 }
 
 TEST(McpServerTools, AnswersTheClientsProtocolVersionWhenItKnowsIt) {

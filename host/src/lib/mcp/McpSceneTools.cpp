@@ -714,14 +714,50 @@ McpTool instantiatePrefabTool(McpWorkspace& workspace) {
     return tool;
 }
 
+McpTool createSceneTool(McpWorkspace& workspace) {
+    McpTool tool{"create_scene", "Create scene",
+                 "Adds an empty scene to the project, and makes it the active scene when asked. Answers with its id.",
+                 objectSchema({{"name", property("string", "The scene's name.")},
+                               {"makeActive", property("boolean", "Make it the scene the game starts with.")}},
+                              {"name"})};
+    tool.call = [&workspace](const Json& arguments) {
+        const ProjectPtr project = workspace.file().load();
+        const ScenePtr scene = Scene::create(arguments["name"].get<std::string>());
+        auto copy = std::make_shared<ProjectData>(*project);
+        copy->scenes.push_back(scene);
+        if (arguments.value("makeActive", false)) {
+            copy->activeSceneId = scene->id;
+        }
+        workspace.file().commit(copy);
+        return McpToolResult::text("Created scene " + scene->name + " with id " + scene->id + ".");
+    };
+    return tool;
+}
+
+McpTool setActiveScene(McpWorkspace& workspace) {
+    McpTool tool{"set_active_scene", "Set active scene",
+                 "Makes a scene the active one: the scene the game starts with and the tools use by default.",
+                 objectSchema({{"sceneId", property("string", "Id of the scene.")}}, {"sceneId"})};
+    tool.call = [&workspace](const Json& arguments) {
+        const ProjectPtr project = workspace.file().load();
+        const std::size_t index = sceneIndex(*project, arguments);
+        auto copy = std::make_shared<ProjectData>(*project);
+        copy->activeSceneId = project->scenes[index]->id;
+        workspace.file().commit(copy);
+        return McpToolResult::text(project->scenes[index]->name + " is now the active scene.");
+    };
+    return tool;
+}
+
 } // namespace
 
 std::vector<McpTool> sceneTools(McpWorkspace& workspace) {
-    return {getProjectSummary(workspace),  getSceneTree(workspace),         getEntity(workspace),
-            listComponentTypes(workspace), createEntity(workspace),         updateEntity(workspace),
-            reparentEntity(workspace),     duplicateEntity(workspace),      deleteEntity(workspace),
-            addComponent(workspace),       updateComponent(workspace),      removeComponent(workspace),
-            createPrefabTool(workspace),   instantiatePrefabTool(workspace)};
+    return {getProjectSummary(workspace),  getSceneTree(workspace),          getEntity(workspace),
+            listComponentTypes(workspace), createEntity(workspace),          updateEntity(workspace),
+            reparentEntity(workspace),     duplicateEntity(workspace),       deleteEntity(workspace),
+            addComponent(workspace),       updateComponent(workspace),       removeComponent(workspace),
+            createPrefabTool(workspace),   instantiatePrefabTool(workspace), createSceneTool(workspace),
+            setActiveScene(workspace)};
 }
 
 } // namespace zantu::mcp
