@@ -85,6 +85,10 @@ TEST(McpServerTools, ABadCallSaysWhyAndLeavesTheFileAsItWas) {
         {"delete_asset", {{"assetId", "asset_nothing"}}, "There is no asset asset_nothing"},
         {"import_asset", {{"path", "relative/picture.png"}}, "Give the file's absolute path"},
         {"instantiate_prefab", {{"prefabId", "prefab_none"}}, "There is no prefab prefab_none"},
+        {"update_project_settings", {{"fields", {{"width", "wide"}}}}, "`fields.width` of the project settings cannot"},
+        {"update_project_settings",
+         {{"fields", {{"depth", 3}}}},
+         "`fields.depth` is not a field of the project settings"},
     };
     for (const Case& row : cases) {
         const Json result = server.call(row.tool, row.arguments);
@@ -136,6 +140,12 @@ TEST(McpServerTools, EditsLandInTheFileThroughTheEngine) {
         EXPECT_EQ(scene["id"] == sceneId, scene["entities"].dump().find(enemy) != std::string::npos);
     }
     EXPECT_TRUE(server.call("set_active_scene", {{"sceneId", "scene_none"}}).value("isError", false));
+
+    EXPECT_FALSE(server.call("update_project_settings", {{"name", "Jumper"}, {"fields", {{"width", 320}}}})
+                     .value("isError", true));
+    const Json settled = parseJson(readBytes(server.file));
+    EXPECT_EQ(settled["name"], "Jumper");
+    EXPECT_EQ(settled["settings"]["width"], 320);
 }
 
 TEST(McpServerTools, AnswersTheClientsProtocolVersionWhenItKnowsIt) {

@@ -120,16 +120,6 @@ std::string sceneTree(const SceneData& scene) {
     return text;
 }
 
-std::string fieldNames(const ComponentType& type) {
-    std::string names;
-    for (const FieldInfo& field : type.fields->fields) {
-        if (field.name != "id") {
-            names += (names.empty() ? "" : ", ") + field.name;
-        }
-    }
-    return names;
-}
-
 const ComponentType& requireComponentType(const std::string& name) {
     const ComponentType* type = findComponentType(name);
     if (!type) {
@@ -142,22 +132,28 @@ const ComponentType& requireComponentType(const std::string& name) {
     return *type;
 }
 
-/// Sets named fields on a component record through its declaration: unknown names, values of the wrong type
-/// and texts outside an enumeration are refused; numbers are brought into the field's range as the inspector
-/// does; an object given for an object field changes only the keys it names.
-void applyFields(Component& record, const ComponentType& type, const Json& fields) {
+/// Sets named fields on a record through its declaration: unknown names, values of the wrong type and texts outside
+/// an enumeration are refused; numbers are brought into the field's range as the inspector does; an object given
+/// for an object field changes only the keys it names.
+void applyRecordFields(void* record, const RecordInfo& info, const std::string& typeName, const Json& fields) {
     for (const auto& [key, given] : fields.items()) {
         if (key == "type" || key == "id") {
             throw McpToolError("`fields." + key + "` cannot be changed.");
         }
-        const FieldInfo* field = type.fields->find(key);
+        const FieldInfo* field = info.find(key);
         if (!field) {
-            throw McpToolError("`fields." + key + "` is not a field of " + type.name +
-                               ". Its fields are: " + fieldNames(type) + ".");
+            std::string names;
+            for (const FieldInfo& known : info.fields) {
+                if (known.name != "id") {
+                    names += (names.empty() ? "" : ", ") + known.name;
+                }
+            }
+            throw McpToolError("`fields." + key + "` is not a field of " + typeName + ". Its fields are: " + names +
+                               ".");
         }
         Json value = given;
         if (value.is_object()) {
-            Json current = field->get(&record);
+            Json current = field->get(record);
             if (current.is_object()) {
                 current.update(value);
                 value = std::move(current);
@@ -177,14 +173,18 @@ void applyFields(Component& record, const ComponentType& type, const Json& field
                 for (const auto option : field->meta.options) {
                     options += (options.empty() ? "" : ", ") + std::string(option);
                 }
-                throw McpToolError("`fields." + key + "` of " + type.name + " must be one of " + options + ".");
+                throw McpToolError("`fields." + key + "` of " + typeName + " must be one of " + options + ".");
             }
         }
-        if (!field->set(&record, value)) {
-            throw McpToolError("`fields." + key + "` of " + type.name + " cannot take " + given.dump() +
-                               " (its current value is " + field->get(&record).dump() + ").");
+        if (!field->set(record, value)) {
+            throw McpToolError("`fields." + key + "` of " + typeName + " cannot take " + given.dump() +
+                               " (its current value is " + field->get(record).dump() + ").");
         }
     }
+}
+
+void applyFields(Component& record, const ComponentType& type, const Json& fields) {
+    applyRecordFields(&record, *type.fields, type.name, fields);
 }
 
 /// The JSON Schema of one component type's fields, from its declaration.
@@ -749,6 +749,28 @@ McpTool setActiveScene(McpWorkspace& workspace) {
     return tool;
 }
 
+McpTool updateProjectSettings(McpWorkspace& workspace) {
+    McpTool tool{
+        "update_project_settings", "Project settings",
+        "Renames the project or changes its settings: `width` and `height` (the game's resolution when no "
+        "camera gives one), `backgroundColor`, `gridSize`, `layers`, `collisionMatrix`, `audioMixer`.",
+        objectSchema(
+            {{"name", property("string", "The project's new name.")},
+             {"fields", {{"type", "object"}, {"description", "Settings by name; the rest stay as they are."}}}})};
+    tool.call = [&workspace](const Json& arguments) {
+        const ProjectPtr project = workspace.file().load();
+        auto copy = std::make_shared<ProjectData>(*project);
+        if (arguments.contains("name")) {
+            copy->name = arguments["name"].get<std::string>();
+        }
+        applyRecordFields(&copy->settings, recordInfoOf<ProjectSettings>(), "the project settings",
+                          arguments.value("fields", Json::object()));
+        workspace.file().commit(copy);
+        return McpToolResult::text("Updated the project settings.");
+    };
+    return tool;
+}
+
 } // namespace
 
 std::vector<McpTool> sceneTools(McpWorkspace& workspace) {
@@ -757,7 +779,7 @@ std::vector<McpTool> sceneTools(McpWorkspace& workspace) {
             reparentEntity(workspace),     duplicateEntity(workspace),       deleteEntity(workspace),
             addComponent(workspace),       updateComponent(workspace),       removeComponent(workspace),
             createPrefabTool(workspace),   instantiatePrefabTool(workspace), createSceneTool(workspace),
-            setActiveScene(workspace)};
+            setActiveScene(workspace),     updateProjectSettings(workspace)};
 }
 
 } // namespace zantu::mcp
