@@ -3,6 +3,7 @@
 #include "cli/BuildCommand.h"
 #include "cli/CompileCommand.h"
 #include "cli/Editor.h"
+#include "cli/McpCommand.h"
 #include "cli/PlayCommand.h"
 #include "cli/ProjectCommands.h"
 #include "cli/RenderCommand.h"
@@ -62,6 +63,11 @@ const std::vector<Subcommand>& subcommands() {
          "build a project into a game folder (linux builds a portable game); print the build result as JSON",
          [](std::span<const std::string> args) {
              return runBuildCommand(std::vector<std::string>(args.begin(), args.end()), std::cout, std::cerr);
+         }},
+        {"mcp", "mcp --project FILE",
+         "serve a project file to an AI assistant over the Model Context Protocol (standard input and output)",
+         [](std::span<const std::string> args) {
+             return runMcpCommand(std::vector<std::string>(args.begin(), args.end()), std::cerr);
          }},
         {"new", "new TEMPLATE PATH", "create a project (empty, platformer, topdown) at PATH",
          [](std::span<const std::string> args) { return runNew(args, std::cout, std::cerr); }},

@@ -3,6 +3,8 @@
 #include "engine/project/ProjectStorage.h"
 #include "engine/project/createProject.h"
 #include "lib/app/runDesktop.h"
+#include "lib/mcp/McpLiveBridge.h"
+#include "lib/mcp/McpTools.h"
 #include "runtime/core/headlessPlay.h"
 #include "runtime/scripting/system/ScriptSystem.h"
 #include "shared/utils/transforms.h"
@@ -56,6 +58,13 @@ int runEditor(int argc, char** argv) {
             << "No display found (neither DISPLAY nor WAYLAND_DISPLAY is set), so the editor window cannot open.\n"
             << "Zantu also works headlessly: run `zantu --help` for the command-line tools.\n";
         return playStarterHeadless(std::cout);
+    }
+    // The setup dialog shows what the assistant gets from `zantu mcp`, counted from the server's own tables.
+    try {
+        const mcp::McpServerTables tables = mcp::projectServerTables();
+        host::McpLiveBridge::setServerTables(tables.tools, tables.resources);
+    } catch (const std::exception& error) {
+        std::cerr << "The MCP server's tables could not be counted: " << error.what() << '\n';
     }
     return host::runDesktop(argc, argv);
 }

@@ -144,6 +144,13 @@ gfx::Image drawScene(const ProjectData& project, const SceneData& scene, std::pa
 
 } // namespace
 
+std::vector<std::uint8_t> renderScenePng(const ProjectData& project, const SceneData& scene,
+                                         std::optional<std::pair<int, int>> size, std::ostream& warnings) {
+    RenderArguments arguments;
+    arguments.size = size;
+    return gfx::encodePng(drawScene(project, scene, pictureSize(arguments, project), warnings));
+}
+
 int runRenderCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     auto parsed = parseArguments(args);
     if (const auto* complaint = std::get_if<std::string>(&parsed)) {

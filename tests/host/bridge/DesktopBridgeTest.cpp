@@ -326,8 +326,9 @@ TEST_F(Bridge, McpChangesAndMenuCommandsReachTheirListeners) {
 
 TEST_F(Bridge, LaterCommandsPassThroughByName) {
     DesktopBridge& b = install();
-    EXPECT_EQ(await([&](auto reply) { b.getMcpLiveState(reply); }).error,
-              "The host command get_mcp_live_state is not available in this version of Zantu yet.");
+    const CommandResult live = await([&](auto reply) { b.getMcpLiveState(reply); });
+    ASSERT_TRUE(live.ok()) << live.error.value_or("");
+    EXPECT_EQ(live.value["active"], false);
     dialogs.answers.push_back("/builds/web");
     const CommandResult folder = await([&](auto reply) { b.selectBuildDirectory(reply); });
     EXPECT_EQ(folder.value, "/builds/web");

@@ -1,7 +1,11 @@
 #include "lib/app/Host.h"
 
 #include "lib/build/BuildService.h"
+
+#include "lib/mcp/McpLiveBridge.h"
 #include "lib/preview/GamePreviewService.h"
+
+#include <QCoreApplication>
 
 #include <exception>
 #include <stdexcept>
@@ -17,7 +21,9 @@ bool isPortableGameFolder(const fs::path& folder) {
 
 Host::Host(HostOptions options)
     : m_options(std::move(options)), m_projectFiles(m_state, m_events, m_options.paths, m_options.projectCheck),
-      m_preview(std::make_unique<GamePreviewService>(m_state, m_events, m_windows, m_options.projectCheck)) {
+      m_preview(std::make_unique<GamePreviewService>(m_state, m_events, m_windows, m_options.projectCheck)),
+      m_mcpLive(std::make_unique<McpLiveBridge>(m_state, m_events, m_options.paths, m_options.projectCheck,
+                                                QCoreApplication::applicationFilePath().toStdString())) {
     if (!m_options.loadPortableGame) {
         m_options.loadPortableGame = [](const HostPaths&) -> Json {
             throw std::runtime_error("This version of Zantu cannot play portable games yet.");
@@ -38,6 +44,8 @@ void Host::registerCommands() {
     m_projectFiles.registerCommands(m_commands);
     m_preview->registerCommands(m_commands);
     BuildService(m_options.paths, m_options.projectCheck).registerCommands(m_commands);
+
+    m_mcpLive->registerCommands(m_commands);
     m_commands.setHandler("desktop_platform", [this](Json) { return Json(m_options.platform); });
     m_commands.setHandler("get_portable_game", [this](Json) {
         const auto game = m_state.withLock([](DesktopStateFields& fields) { return fields.portableGame; });

@@ -17,6 +17,7 @@
 namespace zantu::host {
 
 class GamePreviewService;
+class McpLiveBridge;
 
 /// Loads the portable game of a portable game folder: the record {project, buildOptions}. Throws the text that
 /// aborts start-up.
@@ -83,6 +84,8 @@ private:
     ProjectFileService m_projectFiles;
     // Destroyed after the commands, whose pool threads may still post window work to it.
     std::unique_ptr<GamePreviewService> m_preview;
+    // MCP Live: the active-project file, its watcher and the client configuration.
+    std::unique_ptr<McpLiveBridge> m_mcpLive;
     // Declared last so it is destroyed first: pool threads may still be inside handlers using the members above.
     HostCommands m_commands;
 };
