@@ -31,6 +31,16 @@ ScriptSystem::ScriptSystem(const ScriptSetup& setup, const ScriptSystemOptions& 
             m_assets.emplace(asset->id, asset);
         }
     }
+    m_save = m_setup.save;
+    if (m_save == nullptr) {
+        m_ownSave = std::make_unique<SaveStore>(std::make_shared<MemorySaveBackend>());
+        m_save = m_ownSave.get();
+    }
+    m_mixer = m_setup.mixer;
+    if (m_mixer == nullptr) {
+        m_ownMixer = std::make_unique<AudioMixer>(m_setup.project.settings.audioMixer, m_save);
+        m_mixer = m_ownMixer.get();
+    }
     // Views made by scripts share one set of hooks into the runtime's systems.
     auto hooks = std::make_shared<RuntimeEntityHooks>();
     hooks->onStructureChanged = m_setup.structureChanged;
@@ -53,7 +63,11 @@ ScriptSystem::ScriptSystem(const ScriptSetup& setup, const ScriptSystemOptions& 
         }
         return std::nullopt;
     };
-    hooks->onEntitiesDestroyed = [this](const std::unordered_set<std::string>& ids) { entitiesDestroyed(ids); };
+    hooks->onEntitiesDestroyed = [this, audio](const std::unordered_set<std::string>& ids) {
+        audio->entitiesDestroyed(ids);
+        entitiesDestroyed(ids);
+    };
+    hooks->onEntitiesCreated = [audio](const std::vector<std::string>& ids) { audio->entitiesCreated(ids); };
     hooks->scriptKinds = scriptPropertyKindsOf(m_setup.project.assets);
     m_hooks = std::move(hooks);
 
@@ -582,7 +596,8 @@ void ScriptSystem::entitiesDestroyed(const std::unordered_set<std::string>& enti
     for (const Entry& entry : m_entries) {
         if (entityIds.contains(entry.entityId)) {
             for (const Record& record : entry.records) {
-                owners.push_back(m_context.string(record.componentId));
+                // Script instances are owned by (entity, component): see ownerKey in the prelude.
+                owners.push_back(m_context.string(entry.entityId + "\n" + record.componentId));
             }
         }
     }
@@ -597,8 +612,19 @@ void ScriptSystem::dispatchUIEvent(const std::string& entityId, const std::strin
     enter(m_uiEvent, std::array{m_context.string(entityId), m_context.string(type)});
 }
 
+bool ScriptSystem::receivesEvents(const std::string& entityId) const {
+    const auto found = m_entryIndex.find(entityId);
+    if (found == m_entryIndex.end()) {
+        return false;
+    }
+    const Entry& entry = m_entries[found->second];
+    return std::any_of(entry.records.begin(), entry.records.end(), [](const Record& r) { return r.active; });
+}
+
 void ScriptSystem::dispatchCollision(const char* method, const CollisionEvent& event) {
-    if (m_destroyed) {
+    // Only the receiving entity's active scripts hear a collision: for every other pair (most of them in a
+    // busy scene) this lookup is all it costs.
+    if (m_destroyed || !receivesEvents(event.entityId)) {
         return;
     }
     const EntityData* self = m_setup.scene->find(event.entityId);
@@ -617,22 +643,25 @@ void ScriptSystem::dispatchCollision(const char* method, const CollisionEvent& e
     if (!hasCollider(self, event.colliderId) || !hasCollider(other, event.otherColliderId)) {
         return;
     }
-    Json data = Json::object();
-    data["entityId"] = event.entityId;
-    data["colliderId"] = event.colliderId;
-    data["otherEntityId"] = event.otherEntityId;
-    data["otherColliderId"] = event.otherColliderId;
-    data["isTrigger"] = event.isTrigger;
-    Json contacts = Json::array();
-    for (const CollisionContact& contact : event.contacts) {
-        contacts.push_back(
-            Json::array({contact.point.x, contact.point.y, contact.normal.x, contact.normal.y, contact.separation}));
+    // The numbers travel as one flat array: normal, relative velocity, then five per contact (point, normal,
+    // separation).
+    std::vector<js::JsValue> numbers;
+    numbers.reserve(4 + event.contacts.size() * 5);
+    for (const double value : {event.normal.x, event.normal.y, event.relativeVelocity.x, event.relativeVelocity.y}) {
+        numbers.push_back(m_context.number(value));
     }
-    data["contacts"] = std::move(contacts);
-    data["normal"] = Json::array({event.normal.x, event.normal.y});
-    data["relativeVelocity"] = Json::array({event.relativeVelocity.x, event.relativeVelocity.y});
-    newEpoch();
-    enter(m_collision, std::array{m_context.string(method), m_context.parseJson(data.dump())});
+    for (const CollisionContact& contact : event.contacts) {
+        for (const double value :
+             {contact.point.x, contact.point.y, contact.normal.x, contact.normal.y, contact.separation}) {
+            numbers.push_back(m_context.number(value));
+        }
+    }
+    // Transform slots are read again only where the receiving scripts look.
+    invalidateSlots();
+    enter(m_collision,
+          std::array{m_context.string(method), m_context.string(event.entityId), m_context.string(event.colliderId),
+                     m_context.string(event.otherEntityId), m_context.string(event.otherColliderId),
+                     m_context.boolean(event.isTrigger), m_context.array(numbers)});
 }
 
 void ScriptSystem::onCollisionEnter(const CollisionEvent& event) {

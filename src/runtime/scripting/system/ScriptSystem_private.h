@@ -4,7 +4,9 @@
 
 #include "runtime/scripting/system/ScriptSystem.h"
 
+#include "runtime/audio/AudioMixer.h"
 #include "runtime/core/RuntimeEntity.h"
+#include "runtime/save/SaveStore.h"
 #include "runtime/scripting/SourceMap.h"
 #include "runtime/scripting/jsc/JsRuntime.h"
 #include "shared/types/components/script.h"
@@ -97,6 +99,8 @@ private:
     /// A frame phase: synchronises, refreshes the slots and calls `method` on every active record.
     void runPhase(const char* method, double seconds);
     void dispatchCollision(const char* method, const CollisionEvent& event);
+    /// Whether the entity has an active script to hear an event.
+    bool receivesEvents(const std::string& entityId) const;
     /// Runs one entry into JavaScript; a stop by the time limit is reported against the running hook.
     bool enter(const js::JsValue& function, std::span<const js::JsValue> arguments);
     void reportTimeout();
@@ -120,6 +124,13 @@ private:
     void addWorldNatives(js::JsValue& natives);
     void addServiceNatives(js::JsValue& natives);
     RuntimeEntity view(const std::string& entityId) const;
+    // scriptSaveNatives.cpp, scriptAudioNatives.cpp: `Save` and `Audio`, their arguments as a JSON array.
+    js::JsValue saveCall(const std::string& op, const Json& args);
+    js::JsValue audioCall(const std::string& op, const Json& args);
+    // scriptNavigationNatives.cpp: `Navigation` over the tilemap of an entity.
+    js::JsValue navigationCall(const std::string& op, const std::string& entityId, const Json& args);
+    // scriptSceneNatives.cpp: the active scene's view.
+    void addGameServiceNatives(js::JsValue& natives);
 
     // scriptSlots.cpp
     int slotOf(const std::string& entityId);
@@ -188,10 +199,11 @@ private:
 
     /// Animator completion callbacks by handle: the owning component and the unsubscribe function.
     std::map<std::uint64_t, std::pair<std::string, std::function<void()>>> m_animatorCallbacks;
-    /// Values of the in-memory Save service and the mixer's volumes, for hosts without those systems.
-    std::map<std::string, Json, std::less<>> m_saved;
-    std::map<std::string, double, std::less<>> m_volumes;
-    bool m_muted = false;
+    /// The run's save store and mixer; a system made without them keeps its own, in memory.
+    std::unique_ptr<SaveStore> m_ownSave;
+    std::unique_ptr<AudioMixer> m_ownMixer;
+    SaveStore* m_save = nullptr;
+    AudioMixer* m_mixer = nullptr;
     std::uint64_t m_nextCallback = 1;
 };
 

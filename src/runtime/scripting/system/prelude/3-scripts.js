@@ -199,7 +199,7 @@
     let cursorMethod = null;
 
     function makeEngineModule(record) {
-        const owner = record.componentId;
+        const owner = record.owner;
         const entity = new RuntimeEntity(record.entityId, owner);
         const bindings = {
             entity,
@@ -208,7 +208,7 @@
             game,
             instantiate: (template, positionOrOptions) => instantiateFrom(record.entityId, owner, template, positionOrOptions),
             destroy: (target) => call("entityDestroy", target instanceof RuntimeEntity ? target._id : record.entityId),
-            timer: timerApi(owner, record.entityId, record),
+            timer: timerApi(owner, record),
             events: globalBus.owned(owner),
         };
         record.bindings = bindings;
@@ -263,7 +263,7 @@
                 continue;
             }
             if (kind === "entity") {
-                values[name] = N.entityExists(stored) ? new RuntimeEntity(stored, record.componentId) : null;
+                values[name] = N.entityExists(stored) ? new RuntimeEntity(stored, record.owner) : null;
             } else if (kind === "prefab") {
                 values[name] = N.prefabRecord(stored);
             } else if (kind === "texture" || kind === "audio" || kind === "asset") {
@@ -308,6 +308,7 @@
             const record = {
                 componentId: request.componentId,
                 entityId: request.entityId,
+                owner: ownerKey(request.entityId, request.componentId),
                 assetId: request.assetId,
                 scriptAssetId: request.scriptAssetId,
                 instance: null,
@@ -376,12 +377,12 @@
             }
             record.destroyed = true;
             guarded(record, "onDestroy");
-            Z.dropOwner(record.componentId);
+            Z.dropOwner(record.owner);
             flush();
         },
-        // Removes the timers and listeners a script component owns.
+        // Removes the timers and listeners a script instance owns.
         dropOwner(owner) {
-            timers = timers.filter((t) => t.owner !== owner);
+            timers.removeWhere((t) => t.owner === owner);
             globalBus.removeOwner(owner);
             for (const bus of entityBuses.values()) {
                 bus.removeOwner(owner);
@@ -403,8 +404,9 @@
                 entityBuses.delete(id);
                 transforms.delete(id);
             }
+            forgetRecords(entityIds);
             const gone = new Set(entityIds);
-            timers = timers.filter((t) => !gone.has(t.entityId));
+            timers.removeWhere((t) => t.record !== null && gone.has(t.record.entityId));
         },
         // The records of the scene in map order, after the C++ side changed them.
         setOrder(entries) {
@@ -446,13 +448,14 @@
                 }
                 startRecord(record);
                 if (record.active && !record.destroyed) {
-                    guarded(record, method, makeArgument(record.componentId));
+                    guarded(record, method, makeArgument(record.owner));
                 }
             }
             flush();
         },
-        collision(method, data) {
-            Z.dispatch(data.entityId, method, (owner) => makeCollisionEvent(data, owner));
+        collision(method, entityId, colliderId, otherEntityId, otherColliderId, isTrigger, numbers) {
+            const data = { entityId, colliderId, otherEntityId, otherColliderId, isTrigger, numbers };
+            Z.dispatch(entityId, method, (owner) => makeCollisionEvent(data, owner));
         },
         animationEvent(entityId, event) {
             Z.dispatch(entityId, "onAnimationEvent", () => event);
@@ -469,7 +472,7 @@
             let owner = null;
             if (ownerId !== null) {
                 for (const record of order) {
-                    if (record.componentId === ownerId) {
+                    if (record.owner === ownerId) {
                         owner = record;
                     }
                 }
@@ -496,11 +499,13 @@
             }
         },
         reset() {
-            timers = [];
+            timers = new TimerManager();
             T[TIMER_COUNT] = 0;
             globalBus = new EventBus();
             entityBuses = new Map();
             transforms.clear();
+            liveRecords.clear();
+            dirtyRecords = [];
             recordsByEntity = new Map();
             order = [];
         },
