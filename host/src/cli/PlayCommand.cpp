@@ -3,7 +3,9 @@
 #include "cli/ProjectCommands.h"
 
 #include "engine/project/ProjectStorage.h"
+#include "lib/core/HostPaths.h"
 #include "runtime/core/headlessPlay.h"
+#include "runtime/save/SaveStore.h"
 #include "runtime/scripting/system/ScriptSystem.h"
 #include "shared/utils/file.h"
 #include "shared/utils/json.h"
@@ -110,6 +112,10 @@ int runPlayCommand(const std::vector<std::string>& args, std::ostream& out, std:
         options.sceneId = play.sceneId;
         options.input = input ? &*input : nullptr;
         options.systems.scripts = runtime::makeScriptSystemFactory();
+        // The game's saves persist in the app data folder, one file per project, as in the editor.
+        if (const auto appData = host::HostPaths::userAppData()) {
+            options.systems.saveBackend = runtime::fileSaveBackendFactory(*appData);
+        }
         const auto log = [&out](runtime::RuntimeLogLevel level, const std::string& message,
                                 const std::optional<runtime::ScriptSourceLocation>& source) {
             out << runtime::logLevelName(level) << ' ' << message << '\n';
