@@ -275,6 +275,7 @@ std::optional<ScriptSystem::Record> ScriptSystem::createRecord(const EntityData&
         return std::nullopt;
     }
     Record record{component.id, scriptAssetId, &component, made.value, false};
+    record.hearsCollisions = made.value.property("hearsCollisions").toBoolean();
     enter(m_awake, std::array{record.object});
     return record;
 }
@@ -337,7 +338,11 @@ bool ScriptSystem::entriesInStep() const {
 
 void ScriptSystem::cacheEntries() {
     const SceneData& scene = m_setup.scene->data();
+    m_anyHearsCollisions = false;
     for (Entry& entry : m_entries) {
+        for (const Record& record : entry.records) {
+            m_anyHearsCollisions = m_anyHearsCollisions || record.hearsCollisions;
+        }
         entry.entity.reset();
         const auto index = scene.indexOf(entry.entityId);
         if (!index) {
@@ -612,19 +617,23 @@ void ScriptSystem::dispatchUIEvent(const std::string& entityId, const std::strin
     enter(m_uiEvent, std::array{m_context.string(entityId), m_context.string(type)});
 }
 
-bool ScriptSystem::receivesEvents(const std::string& entityId) const {
+bool ScriptSystem::receivesCollisions(const std::string& entityId) const {
+    if (!m_anyHearsCollisions) {
+        return false; // no script of the scene has a collision hook
+    }
     const auto found = m_entryIndex.find(entityId);
     if (found == m_entryIndex.end()) {
         return false;
     }
     const Entry& entry = m_entries[found->second];
-    return std::any_of(entry.records.begin(), entry.records.end(), [](const Record& r) { return r.active; });
+    return std::any_of(entry.records.begin(), entry.records.end(),
+                       [](const Record& r) { return r.active && r.hearsCollisions; });
 }
 
 void ScriptSystem::dispatchCollision(const char* method, const CollisionEvent& event) {
-    // Only the receiving entity's active scripts hear a collision: for every other pair (most of them in a
-    // busy scene) this lookup is all it costs.
-    if (m_destroyed || !receivesEvents(event.entityId)) {
+    // Only the receiving entity's active scripts with a collision hook hear it: for every other pair (most of
+    // them in a busy scene) this check is all it costs.
+    if (m_destroyed || !receivesCollisions(event.entityId)) {
         return;
     }
     const EntityData* self = m_setup.scene->find(event.entityId);

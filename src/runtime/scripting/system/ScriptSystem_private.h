@@ -52,6 +52,8 @@ private:
         const Component* component = nullptr;
         js::JsValue object;
         bool active = false;
+        /// The instance has one of the collision or trigger hooks.
+        bool hearsCollisions = false;
     };
     struct Entry {
         std::string entityId;
@@ -99,8 +101,8 @@ private:
     /// A frame phase: synchronises, refreshes the slots and calls `method` on every active record.
     void runPhase(const char* method, double seconds);
     void dispatchCollision(const char* method, const CollisionEvent& event);
-    /// Whether the entity has an active script to hear an event.
-    bool receivesEvents(const std::string& entityId) const;
+    /// Whether the entity has an active script with a collision or trigger hook.
+    bool receivesCollisions(const std::string& entityId) const;
     /// Runs one entry into JavaScript; a stop by the time limit is reported against the running hook.
     bool enter(const js::JsValue& function, std::span<const js::JsValue> arguments);
     void reportTimeout();
@@ -131,6 +133,8 @@ private:
     js::JsValue navigationCall(const std::string& op, const std::string& entityId, const Json& args);
     // scriptSceneNatives.cpp: the active scene's view.
     void addGameServiceNatives(js::JsValue& natives);
+    /// A field of an entity record written through the active scene's view.
+    void writeEntityField(const std::string& entityId, const std::string& field, const Json& value);
 
     // scriptSlots.cpp
     int slotOf(const std::string& entityId);
@@ -180,6 +184,8 @@ private:
     std::size_t m_recordless = 0;
     bool m_destroyed = false;
     bool m_inPhase = false;
+    /// Some record (active or not) has a collision hook; recomputed at every full synchronisation.
+    bool m_anyHearsCollisions = false;
 
     std::unordered_map<std::string, js::JsValue> m_moduleFunctions;
     /// Script components ("{component id}\n{script asset id}") whose creation ran past the time limit: they

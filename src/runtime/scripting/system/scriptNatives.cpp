@@ -20,17 +20,6 @@ using js::JsCall;
 using js::JsValue;
 using namespace natives;
 
-namespace {
-
-/// Whether changing the component can change physics bodies: a Rigidbody2D, a collider, or a Tilemap (its
-/// tiles make the tilemap collider's shapes).
-bool shapesBodies(const Component& component) {
-    const std::string_view type = component.componentType().name;
-    return type == "Rigidbody2D" || type == "Tilemap" || type.ends_with("Collider2D");
-}
-
-} // namespace
-
 RuntimeEntity ScriptSystem::view(const std::string& entityId) const {
     return RuntimeEntity(m_setup.scene, entityId, m_hooks);
 }

@@ -293,13 +293,25 @@ TEST(GameServices, TheActiveSceneIsTheLiveOne) {
     ScriptGame game(oneScript(R"(
     start() {
         const scene = this.sceneManager.getActiveScene();
-        scene.entities[0].layer = "Front";
+        const probe = scene.entities[0];
+        probe.layer = "  Front ";
+        probe.tags = ["hero"];
+        probe.components.find((c) => c.type === "SpriteRenderer").flipY = true;
+        let refused = "";
+        try { probe.id = "other"; } catch (e) { refused = e.message; }
         runtime_1.Debug.log(scene.name + " " + scene.id + " " + scene.entities.length + " " +
-            (scene === runtime_1.SceneManager.getActiveScene()) + " " + scene.rootEntities[0].layer);
-    })"));
+            (scene === runtime_1.SceneManager.getActiveScene()) + " " + scene.rootEntityIds[0] + " " +
+            this.entity.layer + " " + this.entity.hasTag("hero") + " " + probe.id);
+        runtime_1.Debug.log(refused);
+    })",
+                              {createSpriteRenderer()}));
     game.start();
-    EXPECT_THAT(game.scriptLines(), ElementsAre("info Main scene_main 1 true Front"));
-    EXPECT_EQ(game.scene().find("probe")->layer, "Front");
+    EXPECT_THAT(game.scriptLines(),
+                ElementsAre("info Main scene_main 1 true probe Front true probe",
+                            "info An entity's id cannot be changed through the scene; use the entity's methods"));
+    const EntityData& probe = *game.scene().find("probe");
+    EXPECT_EQ(probe.layer, "Front");
+    EXPECT_TRUE(probe.component<SpriteRendererComponent>()->flipY);
 }
 
 // ---- navigation ----------------------------------------------------------------------------------------------

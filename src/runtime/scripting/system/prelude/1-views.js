@@ -226,8 +226,9 @@
     const liveRecords = new Map(); // "{entity id}\n{component id}" -> entry
     let dirtyRecords = [];
 
+    // A component record, or with a null component id the entity's own record (the active scene's view).
     function liveRecord(entityId, componentId) {
-        const key = entityId + "\n" + componentId;
+        const key = entityId + "\n" + (componentId === null ? "" : componentId);
         let entry = liveRecords.get(key);
         if (!entry) {
             entry = { entityId, componentId, value: null, epoch: -1, stamp: -1, dirty: null };
@@ -237,14 +238,23 @@
     }
     function recordValue(entry) {
         if (entry.dirty === null && (entry.epoch !== recordEpoch || entry.stamp !== T[0])) {
-            const value = call("componentRead", entry.entityId, entry.componentId);
+            const value =
+                entry.componentId === null
+                    ? call("entityRead", entry.entityId)
+                    : call("componentRead", entry.entityId, entry.componentId);
             entry.value = value;
             entry.epoch = recordEpoch;
             entry.stamp = T[0];
         }
         return entry.value;
     }
+    // The fields of an entity record that can be written through the scene's view; the others (id, parent,
+    // children) change only through the entity's methods, which keep the scene consistent.
+    const ENTITY_FIELDS = new Set(["name", "layer", "tags", "enabled", "components"]);
     function markRecordDirty(entry, field) {
+        if (entry.componentId === null && !ENTITY_FIELDS.has(field)) {
+            throw new TypeError("An entity's " + field + " cannot be changed through the scene; use the entity's methods");
+        }
         if (entry.dirty === null) {
             entry.dirty = new Set();
             dirtyRecords.push(entry);
@@ -260,8 +270,13 @@
             entry.epoch = -1; // read again: the record may have normalised what was written
             for (const field of fields) {
                 const value = entry.value ? entry.value[field] : undefined;
+                const text = JSON.stringify(value === undefined ? null : value);
                 try {
-                    N.componentWrite(entry.entityId, entry.componentId, field, JSON.stringify(value === undefined ? null : value));
+                    if (entry.componentId === null) {
+                        N.entityWrite(entry.entityId, field, text);
+                    } else {
+                        N.componentWrite(entry.entityId, entry.componentId, field, text);
+                    }
                 } catch (error) {
                     // The entity went away since the write; there is nothing left to change.
                 }
@@ -319,16 +334,17 @@
             set(target, key, value) {
                 const object = container();
                 if (object !== null && typeof key === "string") {
+                    const field = path.length > 0 ? path[0] : key;
+                    markRecordDirty(entry, field); // first: a field that cannot be written throws untouched
                     object[key] = plainValue(value);
-                    markRecordDirty(entry, path.length > 0 ? path[0] : key);
                 }
                 return true;
             },
             deleteProperty(target, key) {
                 const object = container();
                 if (object !== null && typeof key === "string" && key in object) {
-                    delete object[key];
                     markRecordDirty(entry, path.length > 0 ? path[0] : key);
+                    delete object[key];
                 }
                 return true;
             },

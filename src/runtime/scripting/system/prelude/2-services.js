@@ -364,7 +364,8 @@
         },
     });
 
-    // The running scene, read afresh on every access; its entities are live entity views.
+    // The running scene as a scene record, read afresh on every access: its entities are live records, so
+    // writing a name, a layer, tags, `enabled` or a component field changes the game.
     class ActiveScene {
         get id() {
             return call("sceneInfo", "id");
@@ -372,11 +373,11 @@
         get name() {
             return call("sceneInfo", "name");
         }
-        get entities() {
-            return call("sceneEntityIds", null).map((id) => new RuntimeEntity(id, null));
+        get rootEntityIds() {
+            return call("sceneInfo", "roots");
         }
-        get rootEntities() {
-            return call("sceneInfo", "roots").map((id) => new RuntimeEntity(id, null));
+        get entities() {
+            return call("sceneEntityIds", null).map((id) => liveView(liveRecord(id, null), [], false));
         }
         toJSON() {
             return call("sceneManager", "active", "");

@@ -302,6 +302,23 @@
         }
     }
 
+    const COLLISION_HOOKS = [
+        "onCollisionEnter", "onCollisionStay", "onCollisionExit", "onTriggerEnter", "onTriggerStay", "onTriggerExit",
+    ];
+    // Whether the instance or its classes define one of the hooks, read from property descriptors so no
+    // getter of the script runs outside its hooks (a hook behind a getter counts as present).
+    function hasAnyHook(instance, names) {
+        for (let object = instance; object !== null && object !== Object.prototype; object = Object.getPrototypeOf(object)) {
+            for (const name of names) {
+                const descriptor = Object.getOwnPropertyDescriptor(object, name);
+                if (descriptor && (typeof descriptor.value === "function" || descriptor.get)) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+
     const Z = {
         // Creates the instance of one Script component; null (after a report) when it cannot be made.
         createRecord(request) {
@@ -315,6 +332,7 @@
                 active: false,
                 started: false,
                 destroyed: false,
+                hearsCollisions: false,
             };
             const engine = makeEngineModule(record);
             const builtin = BUILTINS.get(request.scriptAssetId);
@@ -331,6 +349,7 @@
                 }
                 Object.assign(instance, storedValues(record, request));
                 record.instance = instance;
+                record.hearsCollisions = hasAnyHook(instance, COLLISION_HOOKS);
             } catch (error) {
                 const failed = error instanceof ScriptModuleError && error.assetId ? error.assetId : request.assetId;
                 report(failed, N.entityName(request.entityId), "create", error);
