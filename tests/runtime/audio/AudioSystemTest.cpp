@@ -152,7 +152,12 @@ TEST(AudioSystem, PauseKeepsThePlaceAndFinishedSoundsStaySilent) {
         GTEST_SKIP() << "OpenAL Soft's null device is not available";
     }
     game.runtime->start();
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    // The null device plays in real time on its own thread: wait (within reason) for the short sound to end.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while ((!game.state("blip").ended || game.state("music").position <= 0) &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     EXPECT_TRUE(game.state("blip").ended);
     game.runtime->pause();
     const double paused = game.state("music").position;
