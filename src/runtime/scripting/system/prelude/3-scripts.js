@@ -488,6 +488,8 @@
         },
         // Runs an animator completion callback for its owning script.
         animationComplete(ownerId, callback, name) {
+            // Called from animation playback, which changes records: component records read before are stale.
+            recordEpoch++;
             let owner = null;
             if (ownerId !== null) {
                 for (const record of order) {
