@@ -3,7 +3,9 @@
 #include "cli/ProjectCommands.h"
 
 #include "engine/project/ProjectStorage.h"
+#include "lib/core/HostPaths.h"
 #include "runtime/core/headlessPlay.h"
+#include "runtime/save/SaveStore.h"
 #include "runtime/scripting/system/ScriptSystem.h"
 #include "shared/utils/file.h"
 #include "shared/utils/json.h"
@@ -162,6 +164,10 @@ int runPlayCommand(const std::vector<std::string>& args, std::ostream& out, std:
             scriptOptions.heapLimitBytes = *play.heapLimitBytes;
         }
         options.systems.scripts = runtime::makeScriptSystemFactory(scriptOptions);
+        // The game's saves persist in the app data folder, one file per project, as in the editor.
+        if (const auto appData = host::HostPaths::userAppData()) {
+            options.systems.saveBackend = runtime::fileSaveBackendFactory(*appData);
+        }
         bool errorReported = false;
         const auto log = [&out, &errorReported](runtime::RuntimeLogLevel level, const std::string& message,
                                                 const std::optional<runtime::ScriptSourceLocation>& source) {

@@ -2,6 +2,9 @@
 
 #include "runtime/core/systemAdapters.h"
 
+#include "runtime/audio/AudioMixer.h"
+#include "runtime/save/SaveStore.h"
+
 #include "engine/input/inputMap.h"
 #include "engine/live/LiveScene.h"
 #include "shared/types/components/camera.h"
@@ -117,6 +120,14 @@ void GameRuntime::start(InputTarget* target) {
         m_input->attach(*m_target);
     }
     m_input->setWorldPositionResolver([this](zantu::Vector2 pointer) { return mouseToWorld(pointer); });
+    // The save store is loaded before anything reads it: the mixer's saved choices and the first `awake`.
+    std::shared_ptr<SaveStorageBackend> saveBackend;
+    if (m_options.systems.saveBackend) {
+        saveBackend = m_options.systems.saveBackend(m_project);
+    }
+    m_save = std::make_unique<SaveStore>(saveBackend ? std::move(saveBackend) : std::make_shared<MemorySaveBackend>());
+    m_save->load();
+    m_mixer = std::make_unique<AudioMixer>(m_project.settings.audioMixer, m_save.get());
     initialiseScene();
     m_lastTimestamp = now();
     m_frameRequested = true;
@@ -261,8 +272,10 @@ void GameRuntime::initialiseScene() {
         return std::nullopt;
     };
     hooks->onEntitiesDestroyed = [this](const std::unordered_set<std::string>& ids) {
+        m_audio->entitiesDestroyed(ids);
         m_scripts->entitiesDestroyed(ids);
     };
+    hooks->onEntitiesCreated = [this](const std::vector<std::string>& ids) { m_audio->entitiesCreated(ids); };
     hooks->scriptKinds = scriptPropertyKindsOf(m_project.assets);
     m_hooks = std::move(hooks);
 
@@ -286,10 +299,12 @@ void GameRuntime::initialiseScene() {
 
     const zantu::Vector2 viewport =
         m_options.viewport.value_or(zantu::Vector2{m_project.settings.width, m_project.settings.height});
-    const SceneSystemSetup setup{m_project, m_scene, *m_input, viewport, structureChanged, logSink};
+    const SceneSystemSetup setup{m_project, m_scene, *m_input, viewport, structureChanged, logSink, m_mixer.get()};
     m_animations = make(m_options.systems.animations, &makeAnimationSystem, setup);
     m_audio = make(
         m_options.systems.audio, [](const SceneSystemSetup&) { return makeNullAudio(); }, setup);
+    // The mixer outlives the scene: this scene's players are its refresh target until the next switch.
+    m_mixer->setRefreshCallback([this] { m_audio->refreshVolumes(); });
     m_dialogue = make(
         m_options.systems.dialogue, [](const SceneSystemSetup&) { return makeNullDialogue(); }, setup);
     m_scripts = make(
@@ -310,6 +325,8 @@ void GameRuntime::initialiseScene() {
             .resume = [this] { resume(); },
             .structureChanged = structureChanged,
             .log = logSink,
+            .save = m_save.get(),
+            .mixer = m_mixer.get(),
         });
     auto render = [this](const std::optional<std::string>& focused, bool submitting) {
         if (m_callbacks.onUIFocusChanged) {
@@ -355,6 +372,9 @@ void GameRuntime::teardownScene() {
     }
     if (m_audio) {
         m_audio->destroy();
+    }
+    if (m_mixer) {
+        m_mixer->setRefreshCallback({});
     }
     if (m_physics) {
         m_physics->destroy();

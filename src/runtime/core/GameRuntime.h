@@ -17,6 +17,9 @@ class LiveScene;
 
 namespace zantu::runtime {
 
+class AudioMixer;
+class SaveStore;
+
 /// What the host hears from a running game.
 struct GameRuntimeCallbacks {
     /// Required: the scene to draw (valid until the callback returns) and the frame's scaled delta in
@@ -94,6 +97,9 @@ public:
     const ProjectData& project() const { return m_project; }
     RuntimeTime& time() { return m_time; }
     const RuntimeTime& time() const { return m_time; }
+    /// The run's save store and mixer, made by `start` and kept across scene switches; null before.
+    SaveStore* saveStore() { return m_save.get(); }
+    AudioMixer* mixer() { return m_mixer.get(); }
 
     /// Queues a switch to the scene with this name or id; it happens at the start of the next frame.
     void loadScene(std::string nameOrId);
@@ -136,6 +142,9 @@ private:
     GameRuntimeCallbacks m_callbacks;
     GameRuntimeOptions m_options;
     ProjectData m_project;
+    /// One per run: they outlive every scene's systems, which point at them.
+    std::unique_ptr<SaveStore> m_save;
+    std::unique_ptr<AudioMixer> m_mixer;
     std::shared_ptr<LiveScene> m_scene;
     std::unique_ptr<RuntimeInput> m_input;
     std::unique_ptr<RuntimePhysics> m_physics;

@@ -361,6 +361,14 @@ RuntimeEntity RuntimeEntity::clone() {
         }
     }
     structureChanged();
+    if (m_hooks->onEntitiesCreated) {
+        std::vector<std::string> created;
+        created.reserve(sources.size());
+        for (const std::string& id : sources) {
+            created.push_back(copyIds.at(id));
+        }
+        m_hooks->onEntitiesCreated(created);
+    }
     return view(copyIds.at(m_id));
 }
 
@@ -382,6 +390,9 @@ RuntimeEntity RuntimeEntity::instantiate(const EntityData& entity, const Instant
     }
     m_scene->rootEntityIds().push_back(live.id);
     structureChanged();
+    if (m_hooks->onEntitiesCreated) {
+        m_hooks->onEntitiesCreated({live.id});
+    }
     RuntimeEntity instance = view(live.id);
     if (options.parent != nullptr) {
         instance.setParent(options.parent);
@@ -413,6 +424,14 @@ RuntimeEntity RuntimeEntity::instantiate(const PrefabData& prefab, const Instant
         }
     }
     structureChanged();
+    if (m_hooks->onEntitiesCreated) {
+        std::vector<std::string> created;
+        created.reserve(scratch.entities.size());
+        for (const EntityPtr& entity : scratch.entities) {
+            created.push_back(entity->id);
+        }
+        m_hooks->onEntitiesCreated(created);
+    }
     RuntimeEntity root = view(rootId);
     if (options.parent != nullptr) {
         root.setParent(options.parent);

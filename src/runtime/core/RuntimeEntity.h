@@ -46,6 +46,8 @@ struct RuntimeEntityHooks {
     std::function<std::optional<RuntimeAnimator>(const std::string& entityId)> animator;
     /// These entities were removed from the scene.
     std::function<void(const std::unordered_set<std::string>& entityIds)> onEntitiesDestroyed;
+    /// These entities joined the scene (a clone or an instance, every entity of its subtree).
+    std::function<void(const std::vector<std::string>& entityIds)> onEntitiesCreated;
     /// Which script properties hold entity ids, so references follow copies made by `clone` and
     /// `instantiate`.
     ScriptPropertyKinds scriptKinds;

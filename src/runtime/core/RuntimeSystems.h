@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_set>
+#include <vector>
 
 namespace zantu {
 class LiveScene;
@@ -22,6 +23,9 @@ class LiveScene;
 namespace zantu::runtime {
 
 class RuntimeTime;
+class SaveStore;
+class SaveStorageBackend;
+class AudioMixer;
 
 /// The level of a runtime message: "info", "warning" or "error".
 enum class RuntimeLogLevel { Info, Warning, Error };
@@ -127,6 +131,12 @@ public:
     /// Resumes the players that had started and not ended.
     virtual void resumeAll() = 0;
     virtual void destroy() = 0;
+    /// Recomputes every player's volume from its AudioSource and the mixer (after a mixer change).
+    virtual void refreshVolumes() {}
+    /// Entities joined the scene during play (instantiated or cloned): their AudioSources get players.
+    virtual void entitiesCreated(const std::vector<std::string>& entityIds) { (void)entityIds; }
+    /// Entities left the scene: their players are dropped.
+    virtual void entitiesDestroyed(const std::unordered_set<std::string>& entityIds) { (void)entityIds; }
 };
 
 /// The dialogue boxes of one scene.
@@ -175,6 +185,9 @@ struct ScriptSetup {
     /// Marks the scene's structure changed (one physics rebuild at the next frame).
     std::function<void()> structureChanged;
     RuntimeLog log;
+    /// The run's save store and mixer (kept across scene switches); null in hosts without them.
+    SaveStore* save = nullptr;
+    AudioMixer* mixer = nullptr;
 };
 
 /// What the other per-scene systems are given.
@@ -186,6 +199,8 @@ struct SceneSystemSetup {
     zantu::Vector2 viewport;
     std::function<void()> structureChanged;
     RuntimeLog log;
+    /// The run's mixer (kept across scene switches); null in hosts without one.
+    AudioMixer* mixer = nullptr;
 };
 
 /// Makers of the runtime's systems. An empty maker gives a do-nothing system, so a runtime without
@@ -201,6 +216,9 @@ struct RuntimeSystemFactories {
     std::function<std::unique_ptr<RuntimeUIFocus>(const SceneSystemSetup&,
                                                   std::function<void(const std::optional<std::string>&, bool)> render)>
         uiFocus;
+    /// The back end of the run's save store, made once per run (the project's id names the game's save);
+    /// values live in memory only when empty.
+    std::function<std::shared_ptr<SaveStorageBackend>(const ProjectData&)> saveBackend;
 };
 
 /// Do-nothing systems, used where a real one is not plugged in.

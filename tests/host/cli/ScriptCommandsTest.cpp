@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
+#include <optional>
 
 namespace zantu::cli {
 namespace {
@@ -168,6 +170,44 @@ TEST_F(ScriptCommands, CompiledScriptsLogAndMoveTheirEntityInAHeadlessRun) {
     const Vector2 moved = positionOf(findEntity(parseJson(readFile(dump)), "Mover"));
     EXPECT_NEAR(moved.x, 70, 1.5) << "60 px/s for about one second";
     EXPECT_DOUBLE_EQ(moved.y, 20);
+}
+
+constexpr const char* kCounterSource = R"(import { Script, Save, Debug } from "@engine/runtime";
+
+export default class Counter extends Script {
+    awake() {
+        const runs = (Save.get("runs", 0) as number) + 1;
+        Save.set("runs", runs);
+        Debug.log("run " + runs);
+    }
+}
+)";
+
+// A game's saves outlive the run: the second headless run reads what the first one saved.
+TEST_F(ScriptCommands, SavedValuesCarryOverToTheNextHeadlessRun) {
+    const std::string path =
+        writeProject(Json::array({scriptAsset("asset_counter", "scripts/Counter.ts", kCounterSource)}),
+                     [](Json& document) {
+                         document["id"] = "project_counter";
+                         document["scenes"][0]["entities"].push_back(
+                             scriptedEntity("Counter", "asset_counter", {0, 0}));
+                     });
+    // The app data folder follows XDG_DATA_HOME: point it at the test's own folder.
+    const char* previous = std::getenv("XDG_DATA_HOME");
+    const std::optional<std::string> saved = previous ? std::optional<std::string>(previous) : std::nullopt;
+    setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
+    const Output first = call(runPlayCommand, {"--headless", path, "--frames", "2"});
+    const Output second = call(runPlayCommand, {"--headless", path, "--frames", "2"});
+    if (saved) {
+        setenv("XDG_DATA_HOME", saved->c_str(), 1);
+    } else {
+        unsetenv("XDG_DATA_HOME");
+    }
+    ASSERT_EQ(first.status, 0) << first.err;
+    EXPECT_NE(first.out.find("info run 1\n"), std::string::npos) << first.out;
+    EXPECT_NE(second.out.find("info run 2\n"), std::string::npos) << second.out;
+    const fs::path file = folder / "data" / "com.zantu.editor" / "saves" / "project_counter.json";
+    EXPECT_EQ(parseJson(readFile(file)), (Json{{"runs", 2}}));
 }
 
 TEST_F(ScriptCommands, PlayRunsTheSourceNotStaleCompiledCode) {

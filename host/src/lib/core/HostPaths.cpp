@@ -31,6 +31,10 @@ HostPaths HostPaths::forCurrentProcess() {
     return paths;
 }
 
+std::optional<std::filesystem::path> HostPaths::userAppData() {
+    return dataFolder();
+}
+
 const std::filesystem::path& HostPaths::requireAppData() const {
     if (!appData) {
         throw std::runtime_error("The app data folder could not be determined: no home or data folder is known.");

@@ -26,6 +26,9 @@ struct HostPaths {
 
     /// The folders of the running program for the current user. Needs a QCoreApplication.
     static HostPaths forCurrentProcess();
+    /// The current user's app data folder (the one `forCurrentProcess` gives), for command-line tools without
+    /// a QCoreApplication. It follows XDG_DATA_HOME, which tests point at a folder of their own.
+    static std::optional<std::filesystem::path> userAppData();
 
     /// The app data folder, or an error naming what is missing.
     const std::filesystem::path& requireAppData() const;

@@ -16,12 +16,19 @@ fs::path AppDataFiles::resolve(std::string_view relativePath) const {
         throw std::runtime_error("Could not create the folder " + folder.string() + ": " + error.message());
     }
     const fs::path canonicalFolder = canonicalPath(folder);
-    if (relativePath.empty() || relativePath == ".") {
-        return canonicalFolder; // the folder itself
-    }
+    // The folder also holds the recent-projects list, the key-value store and the assistant bridge's files;
+    // windows reach only the games' saves.
     const auto resolved = resolveInsideFolder(canonicalFolder, relativePath);
-    if (!resolved) {
-        throw std::runtime_error("The path " + std::string(relativePath) + " is not inside the app data folder.");
+    const auto insideSaves = [&canonicalFolder](const fs::path& path) {
+        // Links inside the folder count by where they lead: a link in `saves` may not reach the files beside it.
+        std::error_code error;
+        const fs::path real = fs::weakly_canonical(path, error);
+        const fs::path relative = (error ? path : real).lexically_relative(canonicalFolder);
+        return !relative.empty() && *relative.begin() == kSavesFolder;
+    };
+    if (!resolved || !insideSaves(*resolved)) {
+        throw std::runtime_error("The path " + std::string(relativePath) + " is not inside the saves folder of the " +
+                                 "app data folder.");
     }
     return *resolved;
 }
@@ -47,7 +54,8 @@ void AppDataFiles::createFolder(std::string_view relativePath) const {
 }
 
 void AppDataFiles::writeText(std::string_view relativePath, std::string_view text) const {
-    writeFileInPlace(resolve(relativePath), text);
+    // Whole or not at all: a save cut short by a crash would lose the player's progress.
+    writeFileAtomically(resolve(relativePath), text);
 }
 
 } // namespace zantu::host

@@ -8,9 +8,14 @@
 
 namespace zantu::host {
 
-/// The four file operations every window may use inside the app data folder (the game's save store keeps
-/// `save.json` there). Paths are relative to that folder and may not leave it: absolute paths, "." or ".." parts
-/// and links leading outside are refused; an empty path names the folder itself. Failures throw std::runtime_error with the system's message.
+/// The folder of the app data folder that holds game saves.
+inline constexpr const char* kSavesFolder = "saves";
+
+/// The four file operations every window may use for game saves: paths are relative to the app data folder
+/// and must lie inside its `saves` folder (each game keeps `saves/{namespace}.json` there). Absolute paths,
+/// "." or ".." parts, links leading out of `saves` and every other file of the folder (the recent-projects
+/// list, the key-value store, the assistant bridge's files) are refused. Failures throw std::runtime_error
+/// with the system's message.
 class AppDataFiles {
 public:
     /// Works in the app data folder of `paths`; every operation fails when that folder is unknown.

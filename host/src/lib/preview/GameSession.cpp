@@ -1,5 +1,8 @@
 #include "lib/preview/GameSession.h"
 
+#include "lib/core/HostPaths.h"
+#include "runtime/audio/AudioSystem.h"
+#include "runtime/save/SaveStore.h"
 #include "runtime/scripting/system/ScriptSystem.h"
 
 #include <exception>
@@ -11,6 +14,12 @@ runtime::RuntimeSystemFactories gameWindowSystems() {
     // Scripts run under the script system's time limit, so a runaway loop is stopped and reported instead of
     // freezing the window.
     systems.scripts = runtime::makeScriptSystemFactory();
+    // Sound plays through the default device; without one the game is silent.
+    systems.audio = runtime::makeAudioSystemFactory(runtime::openAudioOutput());
+    // Each game's saves persist in its own file of the app data folder.
+    if (const auto appData = HostPaths::userAppData()) {
+        systems.saveBackend = runtime::fileSaveBackendFactory(*appData);
+    }
     return systems;
 }
 

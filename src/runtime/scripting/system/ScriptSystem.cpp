@@ -32,6 +32,16 @@ ScriptSystem::ScriptSystem(const ScriptSetup& setup, const ScriptSystemOptions& 
             m_assets.emplace(asset->id, asset);
         }
     }
+    m_save = m_setup.save;
+    if (m_save == nullptr) {
+        m_ownSave = std::make_unique<SaveStore>(std::make_shared<MemorySaveBackend>());
+        m_save = m_ownSave.get();
+    }
+    m_mixer = m_setup.mixer;
+    if (m_mixer == nullptr) {
+        m_ownMixer = std::make_unique<AudioMixer>(m_setup.project.settings.audioMixer, m_save);
+        m_mixer = m_ownMixer.get();
+    }
     // Views made by scripts share one set of hooks into the runtime's systems.
     auto hooks = std::make_shared<RuntimeEntityHooks>();
     hooks->onStructureChanged = m_setup.structureChanged;
@@ -54,7 +64,11 @@ ScriptSystem::ScriptSystem(const ScriptSetup& setup, const ScriptSystemOptions& 
         }
         return std::nullopt;
     };
-    hooks->onEntitiesDestroyed = [this](const std::unordered_set<std::string>& ids) { entitiesDestroyed(ids); };
+    hooks->onEntitiesDestroyed = [this, audio](const std::unordered_set<std::string>& ids) {
+        audio->entitiesDestroyed(ids);
+        entitiesDestroyed(ids);
+    };
+    hooks->onEntitiesCreated = [audio](const std::vector<std::string>& ids) { audio->entitiesCreated(ids); };
     hooks->scriptKinds = scriptPropertyKindsOf(m_setup.project.assets);
     m_hooks = std::move(hooks);
 
@@ -292,6 +306,7 @@ std::optional<ScriptSystem::Record> ScriptSystem::createRecord(const EntityData&
         return std::nullopt;
     }
     Record record{component.id, scriptAssetId, &component, made.value, false};
+    record.hearsCollisions = made.value.property("hearsCollisions").toBoolean();
     enter(m_awake, std::array{record.object});
     return record;
 }
@@ -354,7 +369,11 @@ bool ScriptSystem::entriesInStep() const {
 
 void ScriptSystem::cacheEntries() {
     const SceneData& scene = m_setup.scene->data();
+    m_anyHearsCollisions = false;
     for (Entry& entry : m_entries) {
+        for (const Record& record : entry.records) {
+            m_anyHearsCollisions = m_anyHearsCollisions || record.hearsCollisions;
+        }
         entry.entity.reset();
         const auto index = scene.indexOf(entry.entityId);
         if (!index) {
@@ -614,7 +633,8 @@ void ScriptSystem::entitiesDestroyed(const std::unordered_set<std::string>& enti
     for (const Entry& entry : m_entries) {
         if (entityIds.contains(entry.entityId)) {
             for (const Record& record : entry.records) {
-                owners.push_back(m_context.string(record.componentId));
+                // Script instances are owned by (entity, component): see ownerKey in the prelude.
+                owners.push_back(m_context.string(entry.entityId + "\n" + record.componentId));
             }
         }
     }
@@ -629,10 +649,23 @@ void ScriptSystem::dispatchUIEvent(const std::string& entityId, const std::strin
     enter(m_uiEvent, std::array{m_context.string(entityId), m_context.string(type)});
 }
 
+bool ScriptSystem::receivesCollisions(const std::string& entityId) const {
+    if (!m_anyHearsCollisions) {
+        return false; // no script of the scene has a collision hook
+    }
+    const auto found = m_entryIndex.find(entityId);
+    if (found == m_entryIndex.end()) {
+        return false;
+    }
+    const Entry& entry = m_entries[found->second];
+    return std::any_of(entry.records.begin(), entry.records.end(),
+                       [](const Record& r) { return r.active && r.hearsCollisions; });
+}
+
 void ScriptSystem::dispatchCollision(const char* method, const CollisionEvent& event) {
-    // Only the receiving entity's scripts get the event: a pile of unscripted bodies (a million touching pairs
-    // when a thousand boxes are made at one spot) costs one lookup per event, not a trip into JavaScript.
-    if (m_destroyed || !m_entryIndex.contains(event.entityId)) {
+    // Only the receiving entity's active scripts with a collision hook hear it: for every other pair (most of
+    // them in a busy scene) this check is all it costs.
+    if (m_destroyed || !receivesCollisions(event.entityId)) {
         return;
     }
     const EntityData* self = m_setup.scene->find(event.entityId);
@@ -651,22 +684,25 @@ void ScriptSystem::dispatchCollision(const char* method, const CollisionEvent& e
     if (!hasCollider(self, event.colliderId) || !hasCollider(other, event.otherColliderId)) {
         return;
     }
-    Json data = Json::object();
-    data["entityId"] = event.entityId;
-    data["colliderId"] = event.colliderId;
-    data["otherEntityId"] = event.otherEntityId;
-    data["otherColliderId"] = event.otherColliderId;
-    data["isTrigger"] = event.isTrigger;
-    Json contacts = Json::array();
-    for (const CollisionContact& contact : event.contacts) {
-        contacts.push_back(
-            Json::array({contact.point.x, contact.point.y, contact.normal.x, contact.normal.y, contact.separation}));
+    // The numbers travel as one flat array: normal, relative velocity, then five per contact (point, normal,
+    // separation).
+    std::vector<js::JsValue> numbers;
+    numbers.reserve(4 + event.contacts.size() * 5);
+    for (const double value : {event.normal.x, event.normal.y, event.relativeVelocity.x, event.relativeVelocity.y}) {
+        numbers.push_back(m_context.number(value));
     }
-    data["contacts"] = std::move(contacts);
-    data["normal"] = Json::array({event.normal.x, event.normal.y});
-    data["relativeVelocity"] = Json::array({event.relativeVelocity.x, event.relativeVelocity.y});
-    newEpoch();
-    enter(m_collision, std::array{m_context.string(method), m_context.parseJson(data.dump())});
+    for (const CollisionContact& contact : event.contacts) {
+        for (const double value :
+             {contact.point.x, contact.point.y, contact.normal.x, contact.normal.y, contact.separation}) {
+            numbers.push_back(m_context.number(value));
+        }
+    }
+    // Transform slots are read again only where the receiving scripts look.
+    invalidateSlots();
+    enter(m_collision,
+          std::array{m_context.string(method), m_context.string(event.entityId), m_context.string(event.colliderId),
+                     m_context.string(event.otherEntityId), m_context.string(event.otherColliderId),
+                     m_context.boolean(event.isTrigger), m_context.array(numbers)});
 }
 
 void ScriptSystem::onCollisionEnter(const CollisionEvent& event) {

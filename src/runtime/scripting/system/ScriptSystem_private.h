@@ -4,7 +4,9 @@
 
 #include "runtime/scripting/system/ScriptSystem.h"
 
+#include "runtime/audio/AudioMixer.h"
 #include "runtime/core/RuntimeEntity.h"
+#include "runtime/save/SaveStore.h"
 #include "runtime/scripting/SourceMap.h"
 #include "runtime/scripting/jsc/JsRuntime.h"
 #include "shared/types/components/script.h"
@@ -50,6 +52,8 @@ private:
         const Component* component = nullptr;
         js::JsValue object;
         bool active = false;
+        /// The instance has one of the collision or trigger hooks.
+        bool hearsCollisions = false;
     };
     struct Entry {
         std::string entityId;
@@ -97,6 +101,8 @@ private:
     /// A frame phase: synchronises, refreshes the slots and calls `method` on every active record.
     void runPhase(const char* method, double seconds);
     void dispatchCollision(const char* method, const CollisionEvent& event);
+    /// Whether the entity has an active script with a collision or trigger hook.
+    bool receivesCollisions(const std::string& entityId) const;
     /// Runs one entry into JavaScript; a stop by the time limit is reported against the running hook.
     bool enter(const js::JsValue& function, std::span<const js::JsValue> arguments);
     /// Reports a script stopped by the time or heap limit against the hook that was running, and disables it.
@@ -126,6 +132,15 @@ private:
     void addWorldNatives(js::JsValue& natives);
     void addServiceNatives(js::JsValue& natives);
     RuntimeEntity view(const std::string& entityId) const;
+    // scriptSaveNatives.cpp, scriptAudioNatives.cpp: `Save` and `Audio`, their arguments as a JSON array.
+    js::JsValue saveCall(const std::string& op, const Json& args);
+    js::JsValue audioCall(const std::string& op, const Json& args);
+    // scriptNavigationNatives.cpp: `Navigation` over the tilemap of an entity.
+    js::JsValue navigationCall(const std::string& op, const std::string& entityId, const Json& args);
+    // scriptSceneNatives.cpp: the active scene's view.
+    void addGameServiceNatives(js::JsValue& natives);
+    /// A field of an entity record written through the active scene's view.
+    void writeEntityField(const std::string& entityId, const std::string& field, const Json& value);
 
     // scriptSlots.cpp
     int slotOf(const std::string& entityId);
@@ -177,6 +192,8 @@ private:
     std::size_t m_recordless = 0;
     bool m_destroyed = false;
     bool m_inPhase = false;
+    /// Some record (active or not) has a collision hook; recomputed at every full synchronisation.
+    bool m_anyHearsCollisions = false;
 
     std::unordered_map<std::string, js::JsValue> m_moduleFunctions;
     /// Script components ("{component id}\n{script asset id}") whose creation or hooks ran past the time or heap
@@ -196,10 +213,11 @@ private:
 
     /// Animator completion callbacks by handle: the owning component and the unsubscribe function.
     std::map<std::uint64_t, std::pair<std::string, std::function<void()>>> m_animatorCallbacks;
-    /// Values of the in-memory Save service and the mixer's volumes, for hosts without those systems.
-    std::map<std::string, Json, std::less<>> m_saved;
-    std::map<std::string, double, std::less<>> m_volumes;
-    bool m_muted = false;
+    /// The run's save store and mixer; a system made without them keeps its own, in memory.
+    std::unique_ptr<SaveStore> m_ownSave;
+    std::unique_ptr<AudioMixer> m_ownMixer;
+    SaveStore* m_save = nullptr;
+    AudioMixer* m_mixer = nullptr;
     std::uint64_t m_nextCallback = 1;
 };
 

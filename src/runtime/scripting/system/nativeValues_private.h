@@ -4,11 +4,13 @@
 
 #include "runtime/scripting/jsc/JsRuntime.h"
 #include "runtime/scripting/jsc/JsValue.h"
+#include "shared/types/components/component.h"
 #include "shared/types/vector2.h"
 #include "shared/utils/json.h"
 #include "shared/utils/jsonDepth.h"
 
 #include <string>
+#include <string_view>
 
 namespace zantu::runtime::natives {
 
@@ -36,6 +38,13 @@ inline Json jsonOf(const js::JsValue& value) {
         return nullptr;
     }
     return scriptJson(*json);
+}
+
+/// Whether changing the component can change physics bodies: a Rigidbody2D, a collider, or a Tilemap (its
+/// tiles make the tilemap collider's shapes). Only such changes are structure changes.
+inline bool shapesBodies(const Component& component) {
+    const std::string_view type = component.componentType().name;
+    return type == "Rigidbody2D" || type == "Tilemap" || type.ends_with("Collider2D");
 }
 
 /// A vector as the [x, y] pair the prelude expects.

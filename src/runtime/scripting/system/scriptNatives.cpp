@@ -61,6 +61,7 @@ JsValue ScriptSystem::makeNatives() {
     addEntityNatives(natives);
     addWorldNatives(natives);
     addServiceNatives(natives);
+    addGameServiceNatives(natives);
     return natives;
 }
 
@@ -299,7 +300,10 @@ void ScriptSystem::addEntityNatives(JsValue& natives) {
             Json record = writeComponent(*component);
             record[text(call.argument(2))] = scriptJson(text(call.argument(3)));
             component->componentType().read(record, *component);
-            m_setup.structureChanged();
+            // Only bodies are rebuilt on a structure change; a sprite flip or a new text is drawn as it is.
+            if (shapesBodies(*component)) {
+                m_setup.structureChanged();
+            }
             return JsValue{};
         },
         true);
@@ -535,48 +539,14 @@ void ScriptSystem::addServiceNatives(JsValue& natives) {
         const std::string name = text(call.argument(0));
         const std::string op = text(call.argument(1));
         const Json args = scriptJson(text(call.argument(2)));
-        auto arg = [&args](std::size_t i) { return args.is_array() && i < args.size() ? args[i] : Json(nullptr); };
+        [[maybe_unused]] auto arg = [&args](std::size_t i) {
+            return args.is_array() && i < args.size() ? args[i] : Json(nullptr);
+        };
         if (name == "Save") {
-            const std::string key = arg(0).is_string() ? arg(0).get<std::string>() : arg(0).dump();
-            if (op == "set") {
-                m_saved[key] = arg(1);
-            } else if (op == "get") {
-                const auto found = m_saved.find(key);
-                return json(found != m_saved.end() ? found->second : arg(1));
-            } else if (op == "has") {
-                return m_context.boolean(m_saved.contains(key));
-            } else if (op == "delete") {
-                m_saved.erase(key);
-            } else if (op == "clear") {
-                m_saved.clear();
-            } else if (op == "keys") {
-                Json keys = Json::array();
-                for (const auto& [k, v] : m_saved) {
-                    keys.push_back(k);
-                }
-                return json(keys);
-            }
-            return JsValue{};
+            return saveCall(op, args);
         }
         if (name == "Audio") {
-            auto clamp01 = [](const Json& v) { return v.is_number() ? std::clamp(v.get<double>(), 0.0, 1.0) : 1.0; };
-            const std::string bus = arg(0).is_string() ? arg(0).get<std::string>() : "";
-            if (op == "setBusVolume") {
-                m_volumes[bus] = clamp01(arg(1));
-            } else if (op == "getBusVolume") {
-                const auto found = m_volumes.find(bus);
-                return m_context.number(found != m_volumes.end() ? found->second : 1.0);
-            } else if (op == "setMasterVolume") {
-                m_volumes["*master"] = clamp01(arg(0));
-            } else if (op == "getMasterVolume") {
-                const auto found = m_volumes.find("*master");
-                return m_context.number(found != m_volumes.end() ? found->second : 1.0);
-            } else if (op == "setMuted") {
-                m_muted = arg(0).is_boolean() && arg(0).get<bool>();
-            } else if (op == "isMuted") {
-                return m_context.boolean(m_muted);
-            }
-            return JsValue{};
+            return audioCall(op, args);
         }
         // Dialogue: no dialogue system answers here yet; nothing is active.
         if (op == "isActive") {
@@ -587,19 +557,9 @@ void ScriptSystem::addServiceNatives(JsValue& natives) {
         }
         return JsValue{};
     });
-    define(natives, "navigation", [this, json](const JsCall& call) -> JsValue {
-        // Path finding belongs to the navigation system; without one no cell is walkable and no path exists.
-        const std::string op = text(call.argument(0));
-        if (op == "worldToCell") {
-            return json(Json{{"x", 0}, {"y", 0}});
-        }
-        if (op == "cellToWorld") {
-            return json(Json::array({0, 0}));
-        }
-        if (op == "isWalkable") {
-            return m_context.boolean(false);
-        }
-        return m_context.array();
+    define(natives, "navigation", [this](const JsCall& call) -> JsValue {
+        const Json args = scriptJson(text(call.argument(2)));
+        return navigationCall(text(call.argument(0)), text(call.argument(1)), args);
     });
 
     // Assets, prefabs and modules.

@@ -5,6 +5,7 @@
 #include "engine/live/LiveScene.h"
 #include "physics/Physics2DApi.h"
 #include "shared/utils/json.h"
+#include "shared/utils/text.h"
 
 #include <algorithm>
 
@@ -81,7 +82,9 @@ void ScriptSystem::addWorldNatives(JsValue& natives) {
             } else if (field == "oneWay" && value.is_boolean()) {
                 collider.setOneWay(value.get<bool>());
             } else if (field == "layer" && value.is_string()) {
-                collider.setLayer(value.get<std::string>());
+                // As for an entity's layer: surrounding blanks go, and nothing left means "Default".
+                std::string layer = trimText(value.get<std::string>());
+                collider.setLayer(layer.empty() ? "Default" : std::move(layer));
             } else if (field == "material") {
                 if (value.is_object()) {
                     PhysicsMaterial2D material;

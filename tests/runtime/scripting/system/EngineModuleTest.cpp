@@ -3,6 +3,7 @@
 #include "shared/types/components/animator.h"
 #include "shared/types/components/colliders.h"
 #include "shared/types/components/rigidbody.h"
+#include "shared/types/components/tilemap.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -18,7 +19,9 @@ using ::testing::IsEmpty;
 // The fixture was type-checked against the declarations when it was compiled; here every member it touches
 // must exist and behave at run time.
 TEST(EngineModule, EveryDeclaredMemberIsBound) {
-    auto hero = makeEntity("hero", "Hero", {}, std::nullopt, {scriptOf("script_hero", "asset_every")});
+    // The hero is also a (small) tilemap, so the navigation calls have a map to work on.
+    auto hero =
+        makeEntity("hero", "Hero", {}, std::nullopt, {createTilemap(4, 4), scriptOf("script_hero", "asset_every")});
     hero->tags = std::vector<std::string>{"Player"};
     auto child = makeEntity("child", "Child", {10, 0}, std::string("hero"));
     auto wall = makeEntity("wall", "Wall", {300, 0}, std::nullopt,

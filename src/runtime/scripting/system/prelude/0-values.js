@@ -137,33 +137,41 @@
         return value && typeof value.y === "number" ? value.y : 0;
     }
 
+    // x and y are own enumerable fields, so a vector copies, spreads and serialises as {x, y}. A linked
+    // vector (read and write functions in `binding`) has them as own enumerable accessors instead.
+    const LINKED_XY = {
+        x: {
+            get() {
+                return vx(this._binding.read());
+            },
+            set(value) {
+                this._binding.write({ x: Number(value), y: vy(this._binding.read()) });
+            },
+            enumerable: true,
+            configurable: true,
+        },
+        y: {
+            get() {
+                return vy(this._binding.read());
+            },
+            set(value) {
+                this._binding.write({ x: vx(this._binding.read()), y: Number(value) });
+            },
+            enumerable: true,
+            configurable: true,
+        },
+    };
+
     class Vector2 {
         constructor(x = 0, y = 0, binding) {
             if (binding) {
                 Object.defineProperty(this, "_binding", { value: binding });
+                if (typeof binding === "object") {
+                    Object.defineProperties(this, LINKED_XY);
+                }
             } else {
-                this._x = Number(x);
-                this._y = Number(y);
-            }
-        }
-        get x() {
-            return this._binding ? vx(this._binding.read()) : this._x;
-        }
-        set x(value) {
-            if (this._binding) {
-                this._binding.write({ x: Number(value), y: vy(this._binding.read()) });
-            } else {
-                this._x = Number(value);
-            }
-        }
-        get y() {
-            return this._binding ? vy(this._binding.read()) : this._y;
-        }
-        set y(value) {
-            if (this._binding) {
-                this._binding.write({ x: vx(this._binding.read()), y: Number(value) });
-            } else {
-                this._y = Number(value);
+                this.x = Number(x);
+                this.y = Number(y);
             }
         }
         get length() {
@@ -180,8 +188,8 @@
             if (this._binding) {
                 this._binding.write({ x, y });
             } else {
-                this._x = x;
-                this._y = y;
+                this.x = x;
+                this.y = y;
             }
             return this;
         }

@@ -42,10 +42,43 @@
         }
     }
     function flush() {
+        // Every native call passes here first: component records read before it may have changed.
+        recordEpoch++;
+        if (dirtyRecords.length !== 0) {
+            flushRecords();
+        }
         if (D[0] !== 0) {
             N.flushSlots();
         }
     }
+
+    // The accessors of slot vectors, shared by all of them so every access site sees one function.
+    const SLOT_XY = {
+        x: {
+            get() {
+                return T[current(this._slot) + this._offset];
+            },
+            set(value) {
+                const base = current(this._slot);
+                T[base + this._offset] = +value;
+                markDirty(base, this._bit);
+            },
+            enumerable: true,
+            configurable: true,
+        },
+        y: {
+            get() {
+                return T[current(this._slot) + this._offset + 1];
+            },
+            set(value) {
+                const base = current(this._slot);
+                T[base + this._offset + 1] = +value;
+                markDirty(base, this._bit);
+            },
+            enumerable: true,
+            configurable: true,
+        },
+    };
 
     class SlotVector extends Vector2 {
         constructor(slot, offset, bit) {
@@ -53,22 +86,7 @@
             Object.defineProperty(this, "_slot", { value: slot });
             Object.defineProperty(this, "_offset", { value: offset });
             Object.defineProperty(this, "_bit", { value: bit });
-        }
-        get x() {
-            return T[current(this._slot) + this._offset];
-        }
-        set x(value) {
-            const base = current(this._slot);
-            T[base + this._offset] = +value;
-            markDirty(base, this._bit);
-        }
-        get y() {
-            return T[current(this._slot) + this._offset + 1];
-        }
-        set y(value) {
-            const base = current(this._slot);
-            T[base + this._offset + 1] = +value;
-            markDirty(base, this._bit);
+            Object.defineProperties(this, SLOT_XY);
         }
         _store(x, y) {
             const base = current(this._slot);
@@ -197,44 +215,163 @@
         "DialogueBox",
     ];
 
-    // A live component record: field reads and writes go to the scene's record.
-    function componentView(entityId, componentId) {
-        return new Proxy(
-            {},
-            {
-                get(target, key) {
-                    if (typeof key !== "string") {
-                        return undefined;
+    // ---- live component records --------------------------------------------------------------------------------
+
+    // A component record a script reads is kept here as a plain object while nothing outside JavaScript can
+    // have changed it: until the next native call, or the next entry from C++ (which starts a new epoch in
+    // T[0]). Writes, nested ones included (`box.size.x = 55`, `layer.tiles[i] = 3`), change that object and
+    // mark its top-level field; changed fields are written back before the next native call and at the end
+    // of every phase, so a loop over a tilemap's tiles costs no native call per tile.
+    let recordEpoch = 0;
+    const liveRecords = new Map(); // "{entity id}\n{component id}" -> entry
+    let dirtyRecords = [];
+
+    // A component record, or with a null component id the entity's own record (the active scene's view).
+    function liveRecord(entityId, componentId) {
+        const key = entityId + "\n" + (componentId === null ? "" : componentId);
+        let entry = liveRecords.get(key);
+        if (!entry) {
+            entry = { entityId, componentId, value: null, epoch: -1, stamp: -1, dirty: null };
+            liveRecords.set(key, entry);
+        }
+        return entry;
+    }
+    function recordValue(entry) {
+        if (entry.dirty === null && (entry.epoch !== recordEpoch || entry.stamp !== T[0])) {
+            const value =
+                entry.componentId === null
+                    ? call("entityRead", entry.entityId)
+                    : call("componentRead", entry.entityId, entry.componentId);
+            entry.value = value;
+            entry.epoch = recordEpoch;
+            entry.stamp = T[0];
+        }
+        return entry.value;
+    }
+    // The fields of an entity record that can be written through the scene's view; the others (id, parent,
+    // children) change only through the entity's methods, which keep the scene consistent.
+    const ENTITY_FIELDS = new Set(["name", "layer", "tags", "enabled", "components"]);
+    function markRecordDirty(entry, field) {
+        if (entry.componentId === null && !ENTITY_FIELDS.has(field)) {
+            throw new TypeError("An entity's " + field + " cannot be changed through the scene; use the entity's methods");
+        }
+        if (entry.dirty === null) {
+            entry.dirty = new Set();
+            dirtyRecords.push(entry);
+        }
+        entry.dirty.add(field);
+    }
+    function flushRecords() {
+        const pending = dirtyRecords;
+        dirtyRecords = [];
+        for (const entry of pending) {
+            const fields = entry.dirty;
+            entry.dirty = null;
+            entry.epoch = -1; // read again: the record may have normalised what was written
+            for (const field of fields) {
+                const value = entry.value ? entry.value[field] : undefined;
+                const text = JSON.stringify(value === undefined ? null : value);
+                try {
+                    if (entry.componentId === null) {
+                        N.entityWrite(entry.entityId, field, text);
+                    } else {
+                        N.componentWrite(entry.entityId, entry.componentId, field, text);
                     }
-                    if (key === "toJSON") {
-                        return () => call("componentRead", entityId, componentId);
-                    }
-                    const record = call("componentRead", entityId, componentId);
-                    return record ? record[key] : undefined;
-                },
-                set(target, key, value) {
-                    if (typeof key === "string") {
-                        call("componentWrite", entityId, componentId, key, JSON.stringify(value === undefined ? null : value));
-                    }
-                    return true;
-                },
-                has(target, key) {
-                    const record = call("componentRead", entityId, componentId);
-                    return !!record && typeof key === "string" && key in record;
-                },
-                ownKeys() {
-                    const record = call("componentRead", entityId, componentId);
-                    return record ? Object.keys(record) : [];
-                },
-                getOwnPropertyDescriptor(target, key) {
-                    const record = call("componentRead", entityId, componentId);
-                    if (!record || typeof key !== "string" || !(key in record)) {
-                        return undefined;
-                    }
-                    return { value: record[key], writable: true, enumerable: true, configurable: true };
-                },
+                } catch (error) {
+                    // The entity went away since the write; there is nothing left to change.
+                }
             }
-        );
+        }
+    }
+    function forgetRecords(entityIds) {
+        const gone = new Set(entityIds);
+        for (const [key, entry] of liveRecords) {
+            if (gone.has(entry.entityId)) {
+                liveRecords.delete(key);
+            }
+        }
+    }
+    function plainValue(value) {
+        return value !== null && typeof value === "object" ? JSON.parse(JSON.stringify(value)) : value;
+    }
+
+    // The value at `path` in the record, or undefined when the path no longer leads anywhere.
+    function valueAt(entry, path) {
+        let value = recordValue(entry);
+        for (const key of path) {
+            if (value === null || typeof value !== "object") {
+                return undefined;
+            }
+            value = value[key];
+        }
+        return value;
+    }
+
+    // A live view of the record (path []) or of an object or array inside it.
+    function componentView(entityId, componentId) {
+        return liveView(liveRecord(entityId, componentId), [], false);
+    }
+    function liveView(entry, path, isArray) {
+        const container = () => {
+            const value = valueAt(entry, path);
+            return value !== null && typeof value === "object" ? value : null;
+        };
+        return new Proxy(isArray ? [] : {}, {
+            get(target, key) {
+                if (key === "toJSON") {
+                    return () => plainValue(valueAt(entry, path));
+                }
+                const object = container();
+                if (object === null) {
+                    return undefined;
+                }
+                const value = object[key];
+                if (value !== null && typeof value === "object" && Object.prototype.hasOwnProperty.call(object, key)) {
+                    return liveView(entry, path.concat([key]), Array.isArray(value));
+                }
+                return value;
+            },
+            set(target, key, value) {
+                const object = container();
+                if (object !== null && typeof key === "string") {
+                    const field = path.length > 0 ? path[0] : key;
+                    markRecordDirty(entry, field); // first: a field that cannot be written throws untouched
+                    object[key] = plainValue(value);
+                }
+                return true;
+            },
+            deleteProperty(target, key) {
+                const object = container();
+                if (object !== null && typeof key === "string" && key in object) {
+                    markRecordDirty(entry, path.length > 0 ? path[0] : key);
+                    delete object[key];
+                }
+                return true;
+            },
+            has(target, key) {
+                const object = container();
+                return object !== null && key in object;
+            },
+            ownKeys(target) {
+                const object = container();
+                const keys = object === null ? [] : Reflect.ownKeys(object);
+                if (Array.isArray(target) && !keys.includes("length")) {
+                    keys.push("length");
+                }
+                return keys;
+            },
+            getOwnPropertyDescriptor(target, key) {
+                const object = container();
+                if (key === "length" && Array.isArray(target)) {
+                    return { value: object ? object.length : 0, writable: true, enumerable: false, configurable: false };
+                }
+                const descriptor = object === null ? undefined : Reflect.getOwnPropertyDescriptor(object, key);
+                if (descriptor) {
+                    descriptor.configurable = true;
+                }
+                return descriptor;
+            },
+        });
     }
 
     class RuntimeEntity {
@@ -441,13 +578,23 @@
             this._set("material", value === undefined ? null : value);
         }
         get oneWayDirection() {
-            return toVector(this._get("oneWayDirection"));
+            return this._linked("oneWayDirection");
         }
         set oneWayDirection(value) {
             this._set("oneWayDirection", { x: vx(value), y: vy(value) });
         }
         get offset() {
-            return toVector(this._get("offset"));
+            return this._linked("offset");
+        }
+        // A vector linked to a field: writing its x or y writes the collider.
+        _linked(field) {
+            return new Vector2(0, 0, {
+                read: () => {
+                    const pair = this._get(field);
+                    return pair ? { x: pair[0], y: pair[1] } : { x: 0, y: 0 };
+                },
+                write: (value) => this._set(field, { x: value.x, y: value.y }),
+            });
         }
         set offset(value) {
             this._set("offset", { x: vx(value), y: vy(value) });
@@ -483,14 +630,15 @@
         Object.defineProperty(event, "otherCollider", { value: new Collider2D(data.otherEntityId, data.otherColliderId, ownerId), enumerable: true });
         Object.defineProperty(event, "otherEntity", { value: new RuntimeEntity(data.otherEntityId, ownerId), enumerable: true });
         if (!data.isTrigger) {
-            const contacts = data.contacts.map((c) => ({
-                point: new Vector2(c[0], c[1]),
-                normal: new Vector2(c[2], c[3]),
-                separation: c[4],
-            }));
+            // numbers: normal, relative velocity, then (point, normal, separation) per contact.
+            const n = data.numbers;
+            const contacts = [];
+            for (let i = 4; i + 4 < n.length; i += 5) {
+                contacts.push({ point: new Vector2(n[i], n[i + 1]), normal: new Vector2(n[i + 2], n[i + 3]), separation: n[i + 4] });
+            }
             Object.defineProperty(event, "contacts", { value: contacts, enumerable: true });
-            Object.defineProperty(event, "normal", { value: new Vector2(data.normal[0], data.normal[1]), enumerable: true });
-            Object.defineProperty(event, "relativeVelocity", { value: new Vector2(data.relativeVelocity[0], data.relativeVelocity[1]), enumerable: true });
+            Object.defineProperty(event, "normal", { value: new Vector2(n[0], n[1]), enumerable: true });
+            Object.defineProperty(event, "relativeVelocity", { value: new Vector2(n[2], n[3]), enumerable: true });
         }
         return event;
     }

@@ -3,10 +3,18 @@
 
     // ---- events ------------------------------------------------------------------------------------------------
 
+    // Owners are script instances: "{entity id}\n{component id}". Component ids alone are not enough,
+    // because every instance of a prefab (and every clone) keeps the prefab's component ids.
+    function ownerKey(entityId, componentId) {
+        return entityId + "\n" + componentId;
+    }
+
     class EventBus {
         constructor() {
-            this.listeners = new Map(); // name -> [{callback, owner}]
+            this.listeners = new Map(); // name -> [{callback, owner}], in registration order
         }
+        // Calls every registration of the name over a copy taken first: listeners added or removed while it
+        // runs do not change who is called. A listener's exception goes to the emitter.
         emit(name, payload) {
             const list = this.listeners.get(name);
             if (!list) {
@@ -17,40 +25,63 @@
             }
         }
         on(name, callback, owner) {
-            const entry = { callback, owner };
-            if (!this.listeners.has(name)) {
-                this.listeners.set(name, []);
+            if (typeof callback !== "function") {
+                throw new TypeError("Events.on needs a function to call for " + String(name));
             }
-            this.listeners.get(name).push(entry);
-            return () => this.remove(name, entry);
+            const entry = { callback, owner: owner === undefined ? null : owner };
+            let list = this.listeners.get(name);
+            if (!list) {
+                list = [];
+                this.listeners.set(name, list);
+            }
+            list.push(entry);
+            return () => this.remove(name, (e) => e === entry);
         }
-        remove(name, entry) {
-            const list = this.listeners.get(name);
-            const index = list ? list.indexOf(entry) : -1;
-            if (index >= 0) {
-                list.splice(index, 1);
-            }
-        }
-        off(name, callback, owner) {
-            const list = this.listeners.get(name);
-            if (list) {
-                const index = list.findIndex((e) => e.callback === callback && e.owner === owner);
-                if (index >= 0) {
-                    list.splice(index, 1);
-                }
-            }
+        // Removes every registration of this callback for the name, whoever made it.
+        off(name, callback) {
+            this.remove(name, (e) => e.callback === callback);
         }
         removeOwner(owner) {
-            for (const [name, list] of this.listeners) {
-                this.listeners.set(name, list.filter((e) => e.owner !== owner));
+            for (const name of Array.from(this.listeners.keys())) {
+                this.remove(name, (e) => e.owner === owner);
+            }
+        }
+        clear() {
+            this.listeners.clear();
+        }
+        // Lists are replaced, never changed in place, so an emission's copy stays as it was.
+        remove(name, matches) {
+            const list = this.listeners.get(name);
+            if (!list) {
+                return;
+            }
+            const kept = list.filter((e) => !matches(e));
+            if (kept.length === 0) {
+                this.listeners.delete(name);
+            } else if (kept.length !== list.length) {
+                this.listeners.set(name, kept);
             }
         }
         owned(owner) {
-            return Object.freeze({
-                emit: (name, payload) => this.emit(name, payload),
-                on: (name, callback) => this.on(name, callback, owner),
-                off: (name, callback) => this.off(name, callback, owner),
-            });
+            return new OwnedEvents(this, owner);
+        }
+    }
+
+    // A view of a bus that stamps its owner on every registration.
+    class OwnedEvents {
+        constructor(bus, owner) {
+            Object.defineProperty(this, "_bus", { value: bus });
+            Object.defineProperty(this, "_owner", { value: owner === undefined ? null : owner });
+            Object.freeze(this);
+        }
+        emit(name, payload) {
+            this._bus.emit(name, payload);
+        }
+        on(name, callback) {
+            return this._bus.on(name, callback, this._owner);
+        }
+        off(name, callback) {
+            this._bus.off(name, callback);
         }
     }
 
@@ -67,86 +98,123 @@
 
     // ---- timers ------------------------------------------------------------------------------------------------
 
-    let timers = [];
-    let nextTimerId = 1;
-    function timerApi(owner, entityId, record) {
-        const add = (seconds, callback, options, repeat) => {
-            const timer = {
-                id: nextTimerId++,
+    // The scheduler of one scene. Entries fire at most once per frame; a repeating one then adds its interval
+    // once, so a timer shorter than a frame fires every frame rather than catching up.
+    class TimerManager {
+        constructor() {
+            this.entries = [];
+            this.nextId = 1;
+        }
+        add(seconds, callback, options, repeat, owner, record) {
+            if (typeof callback !== "function") {
+                throw new TypeError((repeat ? "Timer.every" : "Timer.after") + " needs a function to call");
+            }
+            const delay = Number(seconds) || 0;
+            const entry = {
+                id: this.nextId++,
                 owner,
-                entityId,
                 record,
-                interval: Math.max(0, Number(seconds) || 0),
-                remaining: Math.max(0, Number(seconds) || 0),
+                interval: repeat ? Math.max(EPSILON, delay) : 0,
+                remaining: repeat ? Math.max(EPSILON, delay) : Math.max(0, delay),
                 callback,
                 repeat,
                 unscaled: !!(options && options.unscaled),
                 paused: false,
-                done: false,
+                removed: false,
             };
-            timers.push(timer);
-            T[TIMER_COUNT] = timers.length;
-            return Object.freeze({ id: timer.id });
-        };
-        const find = (handle) => timers.find((t) => handle && t.id === handle.id && t.owner === owner);
+            this.entries.push(entry);
+            T[TIMER_COUNT] = this.entries.length;
+            return Object.freeze({ id: entry.id });
+        }
+        find(handle) {
+            const id = handle && typeof handle === "object" ? handle.id : undefined;
+            return this.entries.find((e) => e.id === id && !e.removed);
+        }
+        cancel(handle) {
+            const entry = this.find(handle);
+            if (entry) {
+                entry.removed = true;
+                this.prune();
+            }
+        }
+        pause(handle) {
+            const entry = this.find(handle);
+            if (entry) {
+                entry.paused = true;
+            }
+        }
+        resume(handle) {
+            const entry = this.find(handle);
+            if (entry) {
+                entry.paused = false;
+            }
+        }
+        removeWhere(matches) {
+            for (const entry of this.entries) {
+                if (matches(entry)) {
+                    entry.removed = true;
+                }
+            }
+            this.prune();
+        }
+        clear() {
+            this.removeWhere(() => true);
+        }
+        prune() {
+            this.entries = this.entries.filter((e) => !e.removed);
+            T[TIMER_COUNT] = this.entries.length;
+        }
+        update(scaled, unscaled) {
+            for (const entry of this.entries.slice()) {
+                if (entry.removed || entry.paused) {
+                    continue;
+                }
+                entry.remaining -= entry.unscaled ? unscaled : scaled;
+                // Within a nanosecond of zero counts as elapsed: a delay of whole frames must not slip a frame
+                // through the rounding of summed frame lengths.
+                if (entry.remaining > 1e-9) {
+                    continue;
+                }
+                if (entry.repeat) {
+                    entry.remaining += entry.interval;
+                } else {
+                    entry.removed = true;
+                }
+                const record = entry.record;
+                if (record && (record.destroyed || !N.entityExists(record.entityId))) {
+                    entry.removed = true;
+                    continue;
+                }
+                // Timer callbacks run outside any hook: their Debug output carries no script location.
+                const previous = sinkRecord;
+                sinkRecord = null;
+                try {
+                    entry.callback();
+                } catch (error) {
+                    report(record ? record.assetId : null, record ? N.entityName(record.entityId) : "Timer", "timer", error);
+                } finally {
+                    sinkRecord = previous;
+                }
+            }
+            this.prune();
+        }
+    }
+
+    let timers = new TimerManager();
+    // The script-facing Timer: registrations belong to the calling script; cancel, pause and resume act on
+    // any handle.
+    function timerApi(owner, record) {
         return Object.freeze({
-            after: (seconds, callback, options) => add(seconds, callback, options, false),
-            every: (seconds, callback, options) => add(seconds, callback, options, true),
-            cancel: (handle) => {
-                const timer = find(handle);
-                if (timer) {
-                    timer.done = true;
-                }
-            },
-            pause: (handle) => {
-                const timer = find(handle);
-                if (timer) {
-                    timer.paused = true;
-                }
-            },
-            resume: (handle) => {
-                const timer = find(handle);
-                if (timer) {
-                    timer.paused = false;
-                }
-            },
+            after: (seconds, callback, options) => timers.add(seconds, callback, options, false, owner, record),
+            every: (seconds, callback, options) => timers.add(seconds, callback, options, true, owner, record),
+            cancel: (handle) => timers.cancel(handle),
+            pause: (handle) => timers.pause(handle),
+            resume: (handle) => timers.resume(handle),
         });
     }
 
     function advanceTimers(scaled, unscaled) {
-        for (const timer of timers.slice()) {
-            if (timer.done || timer.paused) {
-                continue;
-            }
-            timer.remaining -= timer.unscaled ? unscaled : scaled;
-            let runs = 0;
-            while (!timer.done && timer.remaining <= 1e-9 && runs < 1000) {
-                runs++;
-                if (timer.repeat && timer.interval > 0) {
-                    timer.remaining += timer.interval;
-                } else {
-                    timer.done = true;
-                }
-                if (!N.entityExists(timer.entityId)) {
-                    timer.done = true;
-                    break;
-                }
-                const previous = sinkRecord;
-                sinkRecord = null;
-                try {
-                    timer.callback();
-                } catch (error) {
-                    report(timer.record.assetId, N.entityName(timer.entityId), "timer", error);
-                } finally {
-                    sinkRecord = previous;
-                }
-                if (!timer.repeat) {
-                    break;
-                }
-            }
-        }
-        timers = timers.filter((t) => !t.done);
-        T[TIMER_COUNT] = timers.length;
+        timers.update(scaled, unscaled);
     }
 
     // ---- scene queries -----------------------------------------------------------------------------------------
@@ -296,10 +364,31 @@
         },
     });
 
+    // The running scene as a scene record, read afresh on every access: its entities are live records, so
+    // writing a name, a layer, tags, `enabled` or a component field changes the game.
+    class ActiveScene {
+        get id() {
+            return call("sceneInfo", "id");
+        }
+        get name() {
+            return call("sceneInfo", "name");
+        }
+        get rootEntityIds() {
+            return call("sceneInfo", "roots");
+        }
+        get entities() {
+            return call("sceneEntityIds", null).map((id) => liveView(liveRecord(id, null), [], false));
+        }
+        toJSON() {
+            return call("sceneManager", "active", "");
+        }
+    }
+    const activeScene = Object.freeze(new ActiveScene());
+
     const SceneManager = Object.freeze({
         loadScene: (nameOrId) => call("sceneManager", "load", String(nameOrId)),
         reloadScene: () => call("sceneManager", "reload", ""),
-        getActiveScene: () => call("sceneManager", "active", ""),
+        getActiveScene: () => activeScene,
     });
 
     const game = Object.freeze({

@@ -199,7 +199,7 @@
     let cursorMethod = null;
 
     function makeEngineModule(record) {
-        const owner = record.componentId;
+        const owner = record.owner;
         const entity = new RuntimeEntity(record.entityId, owner);
         const bindings = {
             entity,
@@ -208,7 +208,7 @@
             game,
             instantiate: (template, positionOrOptions) => instantiateFrom(record.entityId, owner, template, positionOrOptions),
             destroy: (target) => call("entityDestroy", target instanceof RuntimeEntity ? target._id : record.entityId),
-            timer: timerApi(owner, record.entityId, record),
+            timer: timerApi(owner, record),
             events: globalBus.owned(owner),
         };
         record.bindings = bindings;
@@ -263,7 +263,7 @@
                 continue;
             }
             if (kind === "entity") {
-                values[name] = N.entityExists(stored) ? new RuntimeEntity(stored, record.componentId) : null;
+                values[name] = N.entityExists(stored) ? new RuntimeEntity(stored, record.owner) : null;
             } else if (kind === "prefab") {
                 values[name] = N.prefabRecord(stored);
             } else if (kind === "texture" || kind === "audio" || kind === "asset") {
@@ -309,18 +309,37 @@
         }
     }
 
+    const COLLISION_HOOKS = [
+        "onCollisionEnter", "onCollisionStay", "onCollisionExit", "onTriggerEnter", "onTriggerStay", "onTriggerExit",
+    ];
+    // Whether the instance or its classes define one of the hooks, read from property descriptors so no
+    // getter of the script runs outside its hooks (a hook behind a getter counts as present).
+    function hasAnyHook(instance, names) {
+        for (let object = instance; object !== null && object !== Object.prototype; object = Object.getPrototypeOf(object)) {
+            for (const name of names) {
+                const descriptor = Object.getOwnPropertyDescriptor(object, name);
+                if (descriptor && (typeof descriptor.value === "function" || descriptor.get)) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+
     const Z = {
         // Creates the instance of one Script component; null (after a report) when it cannot be made.
         createRecord(request) {
             const record = {
                 componentId: request.componentId,
                 entityId: request.entityId,
+                owner: ownerKey(request.entityId, request.componentId),
                 assetId: request.assetId,
                 scriptAssetId: request.scriptAssetId,
                 instance: null,
                 active: false,
                 started: false,
                 destroyed: false,
+                hearsCollisions: false,
             };
             const engine = makeEngineModule(record);
             const builtin = BUILTINS.get(request.scriptAssetId);
@@ -337,6 +356,7 @@
                 }
                 Object.assign(instance, storedValues(record, request));
                 record.instance = instance;
+                record.hearsCollisions = hasAnyHook(instance, COLLISION_HOOKS);
             } catch (error) {
                 const failed = error instanceof ScriptModuleError && error.assetId ? error.assetId : request.assetId;
                 report(failed, N.entityName(request.entityId), "create", error);
@@ -383,12 +403,12 @@
             }
             record.destroyed = true;
             guarded(record, "onDestroy");
-            Z.dropOwner(record.componentId);
+            Z.dropOwner(record.owner);
             flush();
         },
-        // Removes the timers and listeners a script component owns.
+        // Removes the timers and listeners a script instance owns.
         dropOwner(owner) {
-            timers = timers.filter((t) => t.owner !== owner);
+            timers.removeWhere((t) => t.owner === owner);
             globalBus.removeOwner(owner);
             for (const bus of entityBuses.values()) {
                 bus.removeOwner(owner);
@@ -410,8 +430,9 @@
                 entityBuses.delete(id);
                 transforms.delete(id);
             }
+            forgetRecords(entityIds);
             const gone = new Set(entityIds);
-            timers = timers.filter((t) => !gone.has(t.entityId));
+            timers.removeWhere((t) => t.record !== null && gone.has(t.record.entityId));
         },
         // The records of the scene in map order, after the C++ side changed them.
         setOrder(entries) {
@@ -453,13 +474,14 @@
                 }
                 startRecord(record);
                 if (record.active && !record.destroyed) {
-                    guarded(record, method, makeArgument(record.componentId));
+                    guarded(record, method, makeArgument(record.owner));
                 }
             }
             flush();
         },
-        collision(method, data) {
-            Z.dispatch(data.entityId, method, (owner) => makeCollisionEvent(data, owner));
+        collision(method, entityId, colliderId, otherEntityId, otherColliderId, isTrigger, numbers) {
+            const data = { entityId, colliderId, otherEntityId, otherColliderId, isTrigger, numbers };
+            Z.dispatch(entityId, method, (owner) => makeCollisionEvent(data, owner));
         },
         animationEvent(entityId, event) {
             Z.dispatch(entityId, "onAnimationEvent", () => event);
@@ -473,10 +495,12 @@
         },
         // Runs an animator completion callback for its owning script.
         animationComplete(ownerId, callback, name) {
+            // Called from animation playback, which changes records: component records read before are stale.
+            recordEpoch++;
             let owner = null;
             if (ownerId !== null) {
                 for (const record of order) {
-                    if (record.componentId === ownerId) {
+                    if (record.owner === ownerId) {
                         owner = record;
                     }
                 }
@@ -503,11 +527,13 @@
             }
         },
         reset() {
-            timers = [];
+            timers = new TimerManager();
             T[TIMER_COUNT] = 0;
             globalBus = new EventBus();
             entityBuses = new Map();
             transforms.clear();
+            liveRecords.clear();
+            dirtyRecords = [];
             recordsByEntity = new Map();
             order = [];
         },
