@@ -38,8 +38,13 @@ LauncherView::LauncherView(LauncherActions actions, QWidget* parent)
     setObjectName(QStringLiteral("launcher"));
     setAttribute(Qt::WA_StyledBackground);
 
-    auto* outer = new QHBoxLayout(this);
-    outer->setContentsMargins(48, 40, 48, 40);
+    // The content sits a little above the middle of the window and stops growing on wide screens.
+    auto* vertical = new QVBoxLayout(this);
+    vertical->setContentsMargins(48, 32, 48, 32);
+    vertical->addStretch(2);
+    auto* outer = new QHBoxLayout;
+    vertical->addLayout(outer, 12);
+    vertical->addStretch(3);
     outer->addStretch(1);
     auto* columns = new QHBoxLayout;
     columns->setSpacing(56);
@@ -77,7 +82,7 @@ LauncherView::LauncherView(LauncherActions actions, QWidget* parent)
     hero->addSpacing(28);
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(10);
-    auto* newProject = new QPushButton(theme::icon(QStringLiteral("new-project")), QStringLiteral("New Project"), this);
+    auto* newProject = new QPushButton(QStringLiteral("New Project"), this);
     newProject->setObjectName(QStringLiteral("primaryButton"));
     auto* openProject =
         new QPushButton(theme::icon(QStringLiteral("open-project")), QStringLiteral("Open Project"), this);

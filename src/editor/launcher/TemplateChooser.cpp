@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMetaObject>
 #include <QPointer>
@@ -166,6 +167,15 @@ void TemplateChooser::create() {
             },
             Qt::QueuedConnection);
     }).detach();
+}
+
+void TemplateChooser::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        create();
+        event->accept();
+        return;
+    }
+    ModalOverlay::keyPressEvent(event);
 }
 
 QString TemplateChooser::footerText() const {

@@ -37,6 +37,9 @@ public:
     bool isBusy() const { return m_busy; }
     QString footerText() const;
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void setBusy(bool busy);
     void finish(ProjectPtr project, const std::string& error);

@@ -243,8 +243,10 @@ void EditorShell::buildMenuBar() {
     m_menuRight = new QWidget(m_menuBar);
     m_menuRight->setObjectName(QStringLiteral("menuRight"));
     auto* right = new QHBoxLayout(m_menuRight);
-    right->setContentsMargins(0, 0, 8, 0);
+    right->setContentsMargins(0, 0, 10, 0);
     right->setSpacing(8);
+    right->setAlignment(Qt::AlignVCenter);
+    m_menuRight->setFixedHeight(kMenuBarHeight - 1);
     m_projectChip = new QLabel(m_menuRight);
     m_projectChip->setObjectName(QStringLiteral("projectChip"));
     m_saveIndicator = new QLabel(m_menuRight);
@@ -607,8 +609,8 @@ void EditorShell::runHook(const std::function<void()>& hook, const char* feature
 }
 
 void EditorShell::textFieldOr(const char* slot, const std::function<void()>& storeCommand) {
-    QWidget* focus = QApplication::focusWidget();
-    if (isTextField(focus) && focus->window() == window()) {
+    QWidget* focus = window()->focusWidget();
+    if (isTextField(focus)) {
         QMetaObject::invokeMethod(focus, slot);
         return;
     }
@@ -745,7 +747,7 @@ void EditorShell::reloadEditor() {
 bool EditorShell::runShortcut(QKeyEvent* key, bool perform) {
     const EditorState& state = m_store.getState();
     ShortcutContext context;
-    context.inField = isTextField(QApplication::focusWidget());
+    context.inField = isTextField(window()->focusWidget());
     context.storeEditing = state.playMode == PlayMode::Editing;
     context.runtimeEditing = runtimeMode() == "editing";
     context.scriptActive = false; // the script workspace is not part of this build
@@ -828,7 +830,8 @@ bool EditorShell::eventFilter(QObject* watched, QEvent* event) {
         return QWidget::eventFilter(watched, event);
     }
     auto* widget = qobject_cast<QWidget*>(watched);
-    QWidget* focus = QApplication::focusWidget();
+    // The window's focus widget, not the application's: a key that reaches this window is for its focus widget.
+    QWidget* focus = window()->focusWidget();
     // A key event travels up the parents when ignored; the table decides once, where it first arrives.
     const QWidget* target = focus != nullptr ? focus : window();
     if (widget == nullptr || widget != target || widget->window() != window()) {

@@ -110,8 +110,8 @@ EditorToolbar::EditorToolbar(ToolbarActions actions, QWidget* parent) : QWidget(
     auto* local = new QLabel(QStringLiteral("Local"), this);
     local->setObjectName(QStringLiteral("localLabel"));
     right->addStretch(1);
-    right->addWidget(m_status);
-    right->addWidget(local);
+    right->addWidget(m_status, 0, Qt::AlignVCenter);
+    right->addWidget(local, 0, Qt::AlignVCenter);
 
     // Equal stretch on both sides keeps the play controls in the middle of the window.
     auto* leftBox = new QWidget(this);

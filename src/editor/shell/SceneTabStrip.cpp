@@ -160,7 +160,8 @@ QMenu* SceneTabStrip::buildOptionsMenu(QWidget* parent) {
     menu->setObjectName(QStringLiteral("sceneOptionsMenu"));
     menu->setFixedWidth(kMenuWidth);
     menu->setToolTipsVisible(true);
-    menu->addSection(QStringLiteral("Scenes"));
+    // A plain heading: styled menus drop the text of section separators.
+    menu->addAction(QStringLiteral("Scenes"))->setEnabled(false);
     auto* group = new QActionGroup(menu);
     group->setExclusive(true);
     for (const auto& [id, name] : m_shown) {
