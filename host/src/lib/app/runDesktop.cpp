@@ -50,7 +50,11 @@ struct Session {
     std::unique_ptr<editor::EditorStore> store;
 
     ~Session() {
-        // The window's shell uses the store and the bridge; they go after it, the bridge before the host.
+        // The failure handler points at the shell; the window's shell uses the store and the bridge, which go
+        // after it, the bridge before the host.
+        if (auto* app = dynamic_cast<editor::EditorApplication*>(QCoreApplication::instance())) {
+            app->setFailureHandler({});
+        }
         window.reset();
         if (store) {
             store->setHost(nullptr);
