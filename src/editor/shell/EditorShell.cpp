@@ -103,7 +103,6 @@ EditorShell::EditorShell(ShellOptions options, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     buildMenuBar();
-    layout->addWidget(m_menuBar);
 
     m_stack = new QStackedWidget(this);
     layout->addWidget(m_stack, 1);
@@ -169,10 +168,19 @@ EditorShell::~EditorShell() {
 }
 
 void EditorShell::buildMenuBar() {
-    m_menuBar = new QMenuBar(this);
+    // One row: the brand (without the bridge), the menus, and the project name with the save state at the right.
+    // The right side is a sibling of the menu bar rather than its corner widget, so it follows its texts' widths.
+    auto* row = new QWidget(this);
+    row->setObjectName(QStringLiteral("menuRow"));
+    row->setAttribute(Qt::WA_StyledBackground);
+    row->setFixedHeight(kMenuBarHeight);
+    auto* rowLayout = new QHBoxLayout(row);
+    rowLayout->setContentsMargins(0, 0, 0, 0);
+    rowLayout->setSpacing(0);
+    static_cast<QVBoxLayout*>(layout())->addWidget(row);
+    m_menuBar = new QMenuBar(row);
     m_menuBar->setObjectName(QStringLiteral("menuBar"));
     m_menuBar->setNativeMenuBar(false);
-    m_menuBar->setFixedHeight(kMenuBarHeight);
     const bool desktop = m_bridge != nullptr;
     if (desktop) {
         QMenu* app = m_menuBar->addMenu(QStringLiteral("Zantu"));
@@ -181,9 +189,9 @@ void EditorShell::buildMenuBar() {
         quit->setShortcut(QKeySequence::Quit);
         quit->setMenuRole(QAction::QuitRole);
     } else {
-        auto* brand = new QLabel(QStringLiteral("ZANTU"), m_menuBar);
+        auto* brand = new QLabel(QStringLiteral("ZANTU"), row);
         brand->setObjectName(QStringLiteral("brandMark"));
-        m_menuBar->setCornerWidget(brand, Qt::TopLeftCorner);
+        rowLayout->addWidget(brand);
     }
     const auto entries = desktop ? desktopMenu() : inWindowMenu();
     // Keys the shortcut table decides on (with its text-field and play-mode rules) are only shown in the menu;
@@ -240,7 +248,8 @@ void EditorShell::buildMenuBar() {
         }
     }
 
-    m_menuRight = new QWidget(m_menuBar);
+    rowLayout->addWidget(m_menuBar, 1);
+    m_menuRight = new QWidget(row);
     m_menuRight->setObjectName(QStringLiteral("menuRight"));
     auto* right = new QHBoxLayout(m_menuRight);
     right->setContentsMargins(0, 0, 10, 0);
@@ -253,7 +262,7 @@ void EditorShell::buildMenuBar() {
     m_saveIndicator->setObjectName(QStringLiteral("saveIndicator"));
     right->addWidget(m_projectChip);
     right->addWidget(m_saveIndicator);
-    m_menuBar->setCornerWidget(m_menuRight, Qt::TopRightCorner);
+    rowLayout->addWidget(m_menuRight);
     m_menuRight->hide();
 }
 
