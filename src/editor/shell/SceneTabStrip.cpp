@@ -14,6 +14,27 @@
 
 namespace zantu::editor {
 
+namespace {
+
+/// Closes the scene options menu when its window is resized, as a press outside it or Escape already do.
+class CloseWithWindowResize : public QObject {
+public:
+    explicit CloseWithWindowResize(QMenu* menu) : QObject(menu), m_menu(menu) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Resize) {
+            m_menu->close();
+        }
+        return false;
+    }
+
+private:
+    QMenu* m_menu;
+};
+
+} // namespace
+
 SceneTabStrip::SceneTabStrip(SceneTabActions actions, QWidget* parent)
     : QWidget(parent), m_actions(std::move(actions)) {
     setObjectName(QStringLiteral("sceneTabStrip"));
@@ -193,6 +214,7 @@ void SceneTabStrip::openOptions() {
     QWidget* top = window();
     QMenu* menu = buildOptionsMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
+    top->installEventFilter(new CloseWithWindowResize(menu));
     const QRect button(m_options->mapTo(top, QPoint(0, 0)), m_options->size());
     menu->popup(top->mapToGlobal(optionsMenuPosition(button, top->width())));
 }
