@@ -17,6 +17,7 @@ PACKAGES=(
     libepoxy-dev libegl-dev libgles-dev libgl1-mesa-dri
     libsqlite3-dev libjavascriptcoregtk-4.1-dev
     xvfb xauth nodejs npm patchelf
+    breeze-icon-theme qt6-svg-dev
 )
 
 as_root() {

@@ -1,5 +1,7 @@
 #include "cli/ProjectCommands.h"
 
+#include "editor/launcher/projectTemplates.h"
+
 #include "engine/project/ProjectStorage.h"
 #include "engine/project/createProject.h"
 #include "lib/commands/HostEvents.h"
@@ -119,8 +121,14 @@ int runNew(std::span<const std::string> args, std::ostream& out, std::ostream& e
             return 1;
         }
         fs::create_directories(path.parent_path());
+        // The same project the template chooser makes, starter scripts compiled.
+        scripts::ScriptCompiler compiler;
+        const ProjectPtr project =
+            editor::createTemplateProject(templateId, [&compiler](const scripts::ScriptCompileInput& input) {
+                return compiler.compileScriptAssetNow(input);
+            });
         FileService files;
-        const Json saved = files.service.save(path.string(), writeProject(*createProjectFromTemplate(templateId)));
+        const Json saved = files.service.save(path.string(), writeProject(*project));
         out << "Created " << saved.value("path", path.string()) << '\n';
         return 0;
     } catch (const std::exception& error) {

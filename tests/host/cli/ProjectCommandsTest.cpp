@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-
 namespace zantu::cli {
 namespace {
 
@@ -28,7 +27,7 @@ protected:
 
 TEST_F(ProjectCommands, NewProjectsFromEveryTemplatePassCheck) {
     for (const auto& [id, name] :
-         {std::pair{"empty", "Untitled Game"}, {"platformer", "Liminal Grove"}, {"topdown", "Neon Arena"}}) {
+         {std::pair{"empty", "Untitled Game"}, {"platformer", "Platformer Game"}, {"topdown", "Top-Down Game"}}) {
         const std::string path = (folder / "games" / id / "game").string();
         const Output created = call(runNew, {id, path});
         ASSERT_EQ(created.status, 0) << created.err;
@@ -40,7 +39,8 @@ TEST_F(ProjectCommands, NewProjectsFromEveryTemplatePassCheck) {
         EXPECT_NE(checked.out.find(name), std::string::npos) << checked.out;
     }
     const Output summary = call(runCheck, {(folder / "games/platformer/game.zantu").string()});
-    EXPECT_EQ(summary.out, "ok\nLiminal Grove: 1 scene, 6 entities, 1 asset\n");
+    // The template chooser's project: the starter scripts join the template's assets.
+    EXPECT_EQ(summary.out, "ok\nPlatformer Game: 1 scene, 6 entities, 3 assets\n");
 }
 
 TEST_F(ProjectCommands, NewNeverReplacesAFileOrAcceptsAnUnknownTemplate) {

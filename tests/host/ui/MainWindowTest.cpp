@@ -21,13 +21,15 @@ TEST(MainWindowShape, MatchesTheHostsMainWindow) {
     EXPECT_GE(window.height(), 620);
 }
 
-TEST(MainWindowShape, ShowsTheProjectAndTheBridge) {
+TEST(MainWindowShape, ShowsANoticeUntilTheEditorMovesIn) {
     MainWindow window;
-    EXPECT_EQ(window.projectText(), "No project open");
-    window.setProjectName("Space Rangers");
-    window.setBridgeState("Desktop bridge: ready (linux)");
-    EXPECT_EQ(window.projectText(), "Space Rangers");
-    EXPECT_EQ(window.bridgeText(), "Desktop bridge: ready (linux)");
+    window.showNotice("Space Rangers", "Portable game");
+    EXPECT_EQ(window.noticeTitle(), "Space Rangers");
+    EXPECT_EQ(window.noticeLine(), "Portable game");
+    auto* content = new QWidget;
+    window.setContent(content);
+    EXPECT_EQ(window.centralWidget(), content);
+    EXPECT_EQ(window.noticeTitle(), "");
 }
 
 TEST(UiFaceChoice, PreviewThenPortableThenEditor) {

@@ -1,13 +1,19 @@
 #include "lib/app/runDesktop.h"
 
+#include "editor/launcher/projectTemplates.h"
+#include "editor/shell/EditorApplication.h"
+#include "editor/shell/EditorShell.h"
+#include "editor/theme/theme.h"
 #include "lib/app/Host.h"
 #include "lib/bridge/DesktopBridge.h"
 #include "lib/bridge/NativeDialogs.h"
+#include "lib/files/assetFiles.h"
 #include "lib/storage/KeyValueStorage.h"
+#include "lib/ui/EditorBridgeAdapter.h"
 #include "lib/ui/MainWindow.h"
 #include "lib/ui/uiFace.h"
+#include "scripts/compiler/ScriptCompiler.h"
 
-#include <QApplication>
 #include <QDir>
 
 #include <algorithm>
@@ -18,62 +24,109 @@
 namespace zantu::host {
 namespace {
 
-std::string projectDisplayName(const Json& fileResult) {
-    const Json project = fileResult.is_object() ? fileResult.value("project", Json()) : Json();
-    return textField(project, "name").value_or("Untitled project");
-}
-
 std::unique_ptr<KeyValueStorage> openStorage(const HostPaths& paths) {
     try {
         return std::make_unique<KeyValueStorage>(paths.requireLocalData() / KeyValueStorage::kFileName);
     } catch (const std::exception& error) {
-        // The editor still works without it; it just forgets which file each project belongs to.
+        // The editor still works without it: the workspace then lives in memory for this session.
         std::cerr << "Zantu: the local storage is unavailable: " << error.what() << '\n';
         return nullptr;
     }
 }
 
-/// Everything that lives while the event loop runs.
+/// Everything that lives while the event loop runs, destroyed in the reverse order of its use.
 struct Session {
     std::unique_ptr<Host> host;
     std::unique_ptr<SingleInstance> instance;
     std::unique_ptr<MainWindow> window;
     std::unique_ptr<KeyValueStorage> storage;
+    // A second connection for the recovery snapshots, which are written from a worker thread.
+    std::unique_ptr<KeyValueStorage> recoveryConnection;
+    std::unique_ptr<editor::EditorStorage> editorStorage;
+    std::unique_ptr<editor::EditorStorage> recoveryStorage;
     std::unique_ptr<QtNativeDialogs> dialogs;
     std::unique_ptr<DesktopBridge> bridge;
+    std::unique_ptr<EditorBridgeAdapter> adapter;
+    std::unique_ptr<editor::EditorStore> store;
 
     ~Session() {
-        // The bridge listens to the host; it goes first.
+        // The failure handler points at the shell; the window's shell uses the store and the bridge, which go
+        // after it, the bridge before the host.
+        if (auto* app = dynamic_cast<editor::EditorApplication*>(QCoreApplication::instance())) {
+            app->setFailureHandler({});
+        }
+        window.reset();
+        if (store) {
+            store->setHost(nullptr);
+        }
+        store.reset();
+        adapter.reset();
         bridge.reset();
     }
 };
 
+void showShell(Session& session, editor::EditorBridge* bridge) {
+    editor::ShellOptions options;
+    options.store = session.store.get();
+    options.storage = session.editorStorage.get();
+    options.bridge = bridge;
+    options.createProject = [](const std::string& templateId) {
+        const std::shared_ptr<scripts::ScriptCompiler> compiler = sharedScriptCompiler();
+        return editor::createTemplateProject(templateId, [&compiler](const scripts::ScriptCompileInput& input) {
+            return compiler->compileScriptAssetNow(input);
+        });
+    };
+    // The build window and the MCP setup dialog plug in here (options.hooks) when they join the editor.
+    auto* shell = new editor::EditorShell(std::move(options));
+    session.window->setContent(shell);
+    if (auto* app = dynamic_cast<editor::EditorApplication*>(QCoreApplication::instance())) {
+        editor::EditorStore* store = session.store.get();
+        app->setFailureHandler([store, shell](const std::string& message) {
+            store->addConsole(editor::ConsoleLevel::Error, message, "Editor");
+            shell->showRecovery(QString::fromStdString(message));
+        });
+    }
+    shell->start();
+    session.window->show();
+    // Warm the TypeScript compiler while the user looks at the launcher, so Create is quick.
+    sharedScriptCompiler();
+}
+
 void startEditorFace(Session& session, bool withBridge) {
-    MainWindow& window = *session.window;
+    const HostPaths& paths = session.host->paths();
+    session.storage = openStorage(paths);
+    if (session.storage) {
+        session.editorStorage = std::make_unique<EditorStorageAdapter>(*session.storage);
+        session.recoveryConnection = openStorage(paths);
+        if (session.recoveryConnection) {
+            session.recoveryStorage = std::make_unique<EditorStorageAdapter>(*session.recoveryConnection);
+        }
+    } else {
+        session.editorStorage = std::make_unique<editor::MemoryStorage>();
+    }
+    editor::EditorStoreOptions storeOptions;
+    storeOptions.storage = session.editorStorage.get();
+    storeOptions.recoveryStorage = session.recoveryStorage.get();
+    session.store = std::make_unique<editor::EditorStore>(std::move(storeOptions));
+
     if (!withBridge) {
-        window.setBridgeState("Desktop bridge: off (started with --no-desktop)");
+        showShell(session, nullptr);
         return;
     }
-    session.storage = openStorage(session.host->paths());
-    session.dialogs = std::make_unique<QtNativeDialogs>(&window);
+    session.dialogs = std::make_unique<QtNativeDialogs>(session.window.get());
     session.bridge = std::make_unique<DesktopBridge>(session.host->commands(), session.host->events(), *session.dialogs,
-                                                     PathMemory(session.storage.get()));
-    DesktopBridge& bridge = *session.bridge;
-    bridge.onProjectFileOpened([&window](const Json& fileResult) { window.setProjectName(projectDisplayName(fileResult)); });
-    window.setBridgeState("Desktop bridge: installing");
-    bridge.install([&window, &bridge](const CommandResult& installed) {
+                                                     PathMemory(session.storage.get()), editorBridgeHooks());
+    session.bridge->install([&session](const CommandResult& installed) {
         if (!installed.ok()) {
-            window.setBridgeState("Desktop bridge failed: " + *installed.error);
+            // The editor still opens, working from the local workspace as it does without the desktop program.
+            showShell(session, nullptr);
+            session.store->addConsole(editor::ConsoleLevel::Error, "Desktop bridge failed: " + *installed.error,
+                                      "Desktop");
             return;
         }
-        window.setBridgeState("Desktop bridge: ready (" + bridge.platform() + ")");
-        bridge.consumeOpenedProject([&window](const CommandResult& opened) {
-            if (!opened.ok()) {
-                window.setBridgeState("Desktop bridge: the project could not be opened: " + *opened.error);
-            } else if (!opened.value.is_null()) {
-                window.setProjectName(projectDisplayName(opened.value));
-            }
-        });
+        session.adapter = std::make_unique<EditorBridgeAdapter>(*session.bridge);
+        session.store->setHost(session.adapter.get());
+        showShell(session, session.adapter.get());
     });
 }
 
@@ -101,15 +154,15 @@ int run(QApplication& app, const std::vector<std::string>& arguments, bool withB
     const CommandResult portableGame = host.commands().invoke("get_portable_game", Json::object());
     switch (chooseUiFace(kMainWindowLabel, false, portableGame)) {
     case UiFace::StandaloneGame:
-        session.window->setProjectName(projectDisplayName(portableGame.value));
-        session.window->setBridgeState("Portable game");
+        session.window->showNotice(textField(portableGame.value.value("project", Json()), "name").value_or("Game"),
+                                   "Portable game");
+        session.window->show();
         break;
     case UiFace::GamePreview:
     case UiFace::Editor:
         startEditorFace(session, withBridge);
         break;
     }
-    session.window->show();
     return app.exec();
 }
 
@@ -119,9 +172,12 @@ int runDesktop(int argc, char** argv) {
     // Taken before QApplication removes the options it understands: the setup step walks them all.
     const std::vector<std::string> arguments(argv, argv + argc);
     const bool withBridge = std::find(arguments.begin(), arguments.end(), "--no-desktop") == arguments.end();
-    QApplication app(argc, argv);
+    // Fractional scale factors (1.25, 1.5) are used as they are, so text and icons stay sharp.
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
+    editor::EditorApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromUtf8(kProductName));
     QApplication::setApplicationVersion(QString::fromUtf8(kProductVersion));
+    editor::theme::apply(app);
     try {
         return run(app, arguments, withBridge);
     } catch (const std::exception& error) {

@@ -19,40 +19,40 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     colours.setColor(QPalette::WindowText, QColor(220, 226, 222));
     setPalette(colours);
     setAutoFillBackground(true);
+}
 
+void MainWindow::setContent(QWidget* content) {
+    m_title = nullptr;
+    m_line = nullptr;
+    setCentralWidget(content);
+}
+
+void MainWindow::showNotice(const std::string& title, const std::string& line) {
     auto* content = new QWidget(this);
     auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(32, 32, 32, 32);
-    m_project = new QLabel(content);
-    m_project->setObjectName(QStringLiteral("projectName"));
-    QFont titleFont = m_project->font();
+    auto* titleLabel = new QLabel(QString::fromStdString(title), content);
+    titleLabel->setObjectName(QStringLiteral("noticeTitle"));
+    QFont titleFont = titleLabel->font();
     titleFont.setPointSizeF(titleFont.pointSizeF() * 1.6);
-    m_project->setFont(titleFont);
-    m_bridge = new QLabel(content);
-    m_bridge->setObjectName(QStringLiteral("bridgeState"));
-    layout->addWidget(m_project);
-    layout->addWidget(m_bridge);
+    titleLabel->setFont(titleFont);
+    auto* lineLabel = new QLabel(QString::fromStdString(line), content);
+    lineLabel->setObjectName(QStringLiteral("noticeLine"));
+    lineLabel->setWordWrap(true);
+    layout->addWidget(titleLabel);
+    layout->addWidget(lineLabel);
     layout->addStretch(1);
-    setCentralWidget(content);
-
-    setProjectName({});
-    setBridgeState("Desktop bridge: starting");
+    setContent(content);
+    m_title = titleLabel;
+    m_line = lineLabel;
 }
 
-void MainWindow::setProjectName(const std::string& name) {
-    m_project->setText(name.empty() ? QStringLiteral("No project open") : QString::fromStdString(name));
+QString MainWindow::noticeTitle() const {
+    return m_title != nullptr ? m_title->text() : QString();
 }
 
-void MainWindow::setBridgeState(const std::string& text) {
-    m_bridge->setText(QString::fromStdString(text));
-}
-
-QString MainWindow::projectText() const {
-    return m_project->text();
-}
-
-QString MainWindow::bridgeText() const {
-    return m_bridge->text();
+QString MainWindow::noticeLine() const {
+    return m_line != nullptr ? m_line->text() : QString();
 }
 
 } // namespace zantu::host

@@ -8,8 +8,9 @@ class QLabel;
 
 namespace zantu::host {
 
-/// The host's `main` window: "Zantu", 1440 × 900 (at least 960 × 620) on the editor's dark background.
-/// Until the editor shell moves in, it shows the open project's name and the desktop bridge's state.
+/// The host's `main` window: "Zantu", 1440 × 900 (at least 960 × 620) on the editor's dark background. The
+/// editor shell moves in once the desktop bridge is ready; until then, and for faces without the editor, the
+/// window shows a short notice.
 class MainWindow : public QMainWindow {
 public:
     /// Width and height the window opens with.
@@ -22,19 +23,19 @@ public:
     /// Builds the window (not shown).
     explicit MainWindow(QWidget* parent = nullptr);
 
-    /// Shows the open project's name; an empty text shows that no project is open.
-    void setProjectName(const std::string& name);
+    /// Makes a widget the window's content (the window owns it).
+    void setContent(QWidget* content);
 
-    /// Shows one line about the desktop bridge.
-    void setBridgeState(const std::string& text);
+    /// Shows a notice instead of the editor: a title and one line.
+    void showNotice(const std::string& title, const std::string& line);
 
-    /// The texts shown, for tests and accessibility.
-    QString projectText() const;
-    QString bridgeText() const;
+    /// The notice shown, for tests.
+    QString noticeTitle() const;
+    QString noticeLine() const;
 
 private:
-    QLabel* m_project;
-    QLabel* m_bridge;
+    QLabel* m_title = nullptr;
+    QLabel* m_line = nullptr;
 };
 
 } // namespace zantu::host

@@ -1,0 +1,171 @@
+#pragma once
+
+#include "editor/launcher/LauncherView.h"
+#include "editor/launcher/TemplateChooser.h"
+#include "editor/shell/EditorBridge.h"
+#include "editor/store/EditorStore.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QLabel;
+class QMenuBar;
+class QStackedWidget;
+
+namespace zantu::editor {
+
+class EditorWorkspace;
+class KeyboardShortcutsDialog;
+class RecoveryScreen;
+
+/// Windows and panels that other parts of the editor provide. A missing hook makes its menu item say, in the
+/// console, that the feature is not part of this build.
+struct ShellHooks {
+    std::function<void()> openBuildWindow;
+    std::function<void()> openMcpSetup;
+    /// Opens the scripting help at an entry (empty: the start page) or with a search query.
+    std::function<void(const std::string& entry, const std::string& query)> openDocumentation;
+    std::function<void()> openCommandPalette;
+    std::function<void()> openQuickOpen;
+    /// Frames every entity in the scene view.
+    std::function<void()> frameAll;
+};
+
+/// The file pickers the shell uses where a browser would download or upload (tests answer them directly).
+struct ShellFileChoosers {
+    /// Where to export the project, offered `defaultName`; none when cancelled.
+    std::function<std::optional<std::string>(const std::string& defaultName)> exportPath;
+    /// A project file to import or open without the desktop bridge; none when cancelled.
+    std::function<std::optional<std::string>()> projectPath;
+};
+
+/// What the shell works with.
+struct ShellOptions {
+    EditorStore* store = nullptr;
+    /// The local workspace's storage (the launcher's local entry).
+    EditorStorage* storage = nullptr;
+    /// The desktop bridge; null runs the editor without the desktop program.
+    EditorBridge* bridge = nullptr;
+    /// Makes a template's project (the template chooser runs it off the UI thread).
+    TemplateChooser::Creator createProject;
+    ShellHooks hooks;
+    /// Defaults to the system's file dialogs.
+    ShellFileChoosers files;
+};
+
+/// The editor window's content: the menu bar (with the project name and the save state at its right), then the
+/// project launcher until a project is opened or created, and the editor workspace from then on. It turns menu
+/// commands and keyboard shortcuts into store commands, drives Play, Pause and Stop, keeps the window title and
+/// the save indicator current, and shows the recovery screen when an event handler fails.
+class EditorShell : public QWidget {
+public:
+    /// The menu bar's height.
+    static constexpr int kMenuBarHeight = 34;
+    /// The smallest size the shell works at.
+    static constexpr int kMinimumWidth = 860;
+    static constexpr int kMinimumHeight = 560;
+
+    explicit EditorShell(ShellOptions options, QWidget* parent = nullptr);
+    ~EditorShell() override;
+
+    /// Runs the launcher's start: the local entry, the recovery offer and, with the bridge, the recent list, the
+    /// project named on the command line and later opens from the system.
+    void start();
+
+    /// Whether the workspace shows (it stays once shown).
+    bool isEditorShown() const { return m_editorShown; }
+
+    /// What a menu item does: with the bridge the id goes to the bridge's menu listeners (as the application
+    /// menu does), without it straight to handleMenuCommand.
+    void runMenuItem(const std::string& commandId);
+    /// Runs a menu command id as the launcher or the workspace understands it.
+    void handleMenuCommand(const std::string& commandId);
+
+    /// Play, Pause and Stop of the runtime mode (the Game Preview with the bridge, else in-editor play).
+    void play();
+    void pause();
+    void stop();
+
+    /// Opens the template chooser.
+    void openTemplateChooser();
+    /// Shows the recovery screen with an error's message.
+    void showRecovery(const QString& message);
+    /// Rebuilds the workspace's widgets from the local workspace (the recovery screen's "Reload editor").
+    void reloadEditor();
+
+    /// The runtime mode: "editing", "playing" or "paused".
+    std::string runtimeMode() const;
+    /// The window title the shell wants.
+    QString titleText() const;
+    /// The save indicator's text.
+    QString saveStateText() const;
+
+    LauncherView* launcher() const { return m_launcher; }
+    EditorWorkspace* workspace() const { return m_workspace; }
+    TemplateChooser* templateChooser() const { return m_templates; }
+    RecoveryScreen* recoveryScreen() const { return m_recovery; }
+    QMenuBar* menuBar() const { return m_menuBar; }
+    KeyboardShortcutsDialog* shortcutsDialog() const { return m_shortcuts; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildMenuBar();
+    void buildWorkspace();
+    void showEditor();
+    void onStoreChanged(const EditorState& state);
+    void refreshFrame(const EditorState& state);
+
+    // Launcher steps.
+    void loadRecentProjects();
+    void openProjectFromLauncher();
+    void openRecentEntry(const RecentProjectEntry& entry);
+    void openLocalFromLauncher();
+    void openWithPath(const Json& project, const std::string& path);
+    void setLauncherError(const std::string& error);
+    void listenForOpenedProjects();
+
+    // Workspace commands.
+    void handleWorkspaceCommand(const std::string& commandId);
+    void openProjectFromMenu();
+    void exportProject();
+    void importProject();
+    void runHook(const std::function<void()>& hook, const char* feature);
+    void textFieldOr(const char* slot, const std::function<void()>& storeCommand);
+    bool runShortcut(QKeyEvent* key, bool perform);
+
+    ShellOptions m_options;
+    EditorStore& m_store;
+    EditorBridge* m_bridge;
+    bool m_editorShown = false;
+
+    QMenuBar* m_menuBar = nullptr;
+    QWidget* m_menuRight = nullptr;
+    QLabel* m_projectChip = nullptr;
+    QLabel* m_saveIndicator = nullptr;
+    QStackedWidget* m_stack = nullptr;
+    LauncherView* m_launcher = nullptr;
+    EditorWorkspace* m_workspace = nullptr;
+    RecoveryScreen* m_recovery = nullptr;
+    TemplateChooser* m_templates = nullptr;
+    KeyboardShortcutsDialog* m_shortcuts = nullptr;
+
+    std::vector<RecentProjectEntry> m_localEntries;
+    std::optional<std::string> m_openingPath;
+    EditorStore::Unsubscribe m_storeSubscription;
+    std::vector<EditorBridge::Unsubscribe> m_bridgeSubscriptions;
+    EditorBridge::Unsubscribe m_openedSubscription;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    bool m_lastDirty = false;
+};
+
+/// The file name a project is exported under: its name trimmed and lower-cased, every run of characters other
+/// than a–z and 0–9 made one "-", no "-" at either end ("game" when nothing is left), then ".zantu".
+std::string exportFileName(std::string_view projectName);
+
+} // namespace zantu::editor
