@@ -160,6 +160,7 @@ void SceneRenderer::Impl::drawFrame(const FrameTarget& target, std::optional<Col
             drawSprite(c, light->sprite, world);
         }
     }
+    drawUI(c);
     for (const SceneLayerSlot slot : {SceneLayerSlot::UI, SceneLayerSlot::Overlay}) {
         if (const auto& layer = extraLayers[static_cast<std::size_t>(slot)]) {
             layer->draw(c, context);

@@ -2,6 +2,7 @@
 
 #include "renderer/draw/Canvas.h"
 #include "renderer/gl/GraphicsDevice.h"
+#include "runtime/ui/UILayerModel.h"
 #include "shared/types/project.h"
 #include "shared/types/vector2.h"
 
@@ -32,6 +33,14 @@ public:
     virtual void setUIFocus(const std::optional<std::string>& entityId, bool submitting) {
         (void)entityId;
         (void)submitting;
+    }
+
+    /// A pointer event over the game in logical pixels, for the UI layer's buttons.
+    virtual void uiPointer(runtime::UIPointerPhase phase, Vector2 position, int pointerId, bool touch) {
+        (void)phase;
+        (void)position;
+        (void)pointerId;
+        (void)touch;
     }
 };
 

@@ -120,6 +120,9 @@ private:
     void addWorldNatives(js::JsValue& natives);
     void addServiceNatives(js::JsValue& natives);
     RuntimeEntity view(const std::string& entityId) const;
+    // scriptDialogueNatives.cpp
+    /// The scripts' `Dialogue` calls (`args` is the JSON array of the call's arguments).
+    js::JsValue dialogueService(const std::string& op, const Json& args);
 
     // scriptSlots.cpp
     int slotOf(const std::string& entityId);

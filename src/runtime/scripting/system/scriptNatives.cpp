@@ -564,12 +564,8 @@ void ScriptSystem::addServiceNatives(JsValue& natives) {
             }
             return JsValue{};
         }
-        // Dialogue: no dialogue system answers here yet; nothing is active.
-        if (op == "isActive") {
-            return m_context.boolean(false);
-        }
-        if (op == "currentLineId") {
-            return m_context.null();
+        if (name == "Dialogue") {
+            return dialogueService(op, args);
         }
         return JsValue{};
     });
