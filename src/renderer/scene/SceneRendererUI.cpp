@@ -70,26 +70,29 @@ bool SceneRenderer::Impl::syncUIDisplay(UIDisplay& display, const runtime::UIEle
         }
         return true;
     }
-    std::optional<std::string> assetId;
+    // Compared in place: the common frame, nothing changed, copies no text.
+    const std::string* assetId = nullptr;
     if (element.kind == runtime::UIDisplayKind::Button) {
         if (const auto& id = entity.enabledComponent<UIButtonComponent>()->assetId) {
-            assetId = *id;
+            assetId = &*id;
         }
-    } else {
-        assetId = entity.enabledComponent<SpriteRendererComponent>()->assetId;
+    } else if (const auto& id = entity.enabledComponent<SpriteRendererComponent>()->assetId) {
+        assetId = &*id;
     }
-    if (display.laidOut && display.assetId == assetId) {
+    const bool same = assetId == nullptr ? !display.assetId : display.assetId && *display.assetId == *assetId;
+    if (display.laidOut && same) {
         return true;
     }
     const CachedTexture* texture = nullptr;
-    if (assetId && findAsset(assetId) != nullptr) {
-        texture = mayLoad ? textureFor(assetId) : textures.find(*assetId);
+    const std::optional<std::string> wanted = assetId ? std::optional<std::string>(*assetId) : std::nullopt;
+    if (wanted && findAsset(wanted) != nullptr) {
+        texture = mayLoad ? textureFor(wanted) : textures.find(*wanted);
         if (texture == nullptr) {
             return false; // the asset exists but is not loaded yet: a full render loads it
         }
     }
     display.laidOut = true;
-    display.assetId = assetId;
+    display.assetId = wanted;
     display.textured = texture != nullptr && !texture->placeholder;
     display.region = texture != nullptr ? texture->region : TextureRegion::whole(device.whiteTexture());
     display.nearest = texture != nullptr && texture->nearest;

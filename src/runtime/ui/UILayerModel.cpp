@@ -84,15 +84,22 @@ bool UILayerModel::sameElementsAs(const SceneData& scene, const UIRects& rects) 
 void UILayerModel::update(const SceneData& scene, const UIRects& rects, double delta, double animationTime,
                           bool interactive) {
     m_interactive = interactive;
-    m_elements.clear();
+    // Elements are reused frame to frame (their id strings keep their storage), so a steady UI allocates nothing.
+    std::size_t used = 0;
     for (std::size_t i = 0; i < scene.entities.size(); ++i) {
         const EntityData& entity = *scene.entities[i];
         const auto kind = uiDisplayKindOf(entity, rects);
         if (!kind) {
             continue;
         }
-        UIElement& element = m_elements.emplace_back();
-        element.entityId = entity.id;
+        if (used == m_elements.size()) {
+            m_elements.emplace_back();
+        }
+        UIElement& element = m_elements[used++];
+        std::string id = std::move(element.entityId);
+        element = UIElement{};
+        element.entityId = std::move(id);
+        element.entityId.assign(entity.id);
         element.entity = &entity;
         element.sceneIndex = i;
         element.kind = *kind;
@@ -109,23 +116,23 @@ void UILayerModel::update(const SceneData& scene, const UIRects& rects, double d
         element.canvasLayer = canvasLayerOf(scene, i);
         element.sortingLayer = finiteOr(layer, 0);
     }
+    m_elements.resize(used);
 
     // Transforms resolve in scene order, so a parent's hover motion carries the children that follow it.
-    m_byId.clear();
-    std::unordered_map<std::string_view, std::size_t> bySceneId;
+    constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    m_elementOfEntity.assign(scene.entities.size(), kNone);
     for (std::size_t e = 0; e < m_elements.size(); ++e) {
         UIElement& element = m_elements[e];
         const EntityData& entity = *element.entity;
         UIResolvedTransform parent;
         const EntityData* ancestor = &entity;
         for (std::size_t steps = 0; ancestor->parentId && steps <= scene.entities.size(); ++steps) {
-            const auto found = bySceneId.find(*ancestor->parentId);
-            if (found != bySceneId.end()) {
-                parent = m_elements[found->second].transform;
-                break;
-            }
             const auto index = scene.indexOf(*ancestor->parentId);
             if (!index) {
+                break;
+            }
+            if (m_elementOfEntity[*index] != kNone) {
+                parent = m_elements[m_elementOfEntity[*index]].transform;
                 break;
             }
             ancestor = scene.entities[*index].get();
@@ -189,7 +196,7 @@ void UILayerModel::update(const SceneData& scene, const UIRects& rects, double d
             break;
         }
         }
-        bySceneId.emplace(element.entity->id, e);
+        m_elementOfEntity[element.sceneIndex] = e;
     }
 
     // Compared key by key rather than as one weighted number, so a canvas above another covers it whatever its
@@ -201,7 +208,12 @@ void UILayerModel::update(const SceneData& scene, const UIRects& rects, double d
         return l.sortingLayer < r.sortingLayer;
     });
     for (std::size_t e = 0; e < m_elements.size(); ++e) {
-        m_byId.emplace(m_elements[e].entityId, e);
+        m_byId.insert_or_assign(m_elements[e].entityId, e);
+    }
+    if (m_byId.size() != m_elements.size()) {
+        std::erase_if(m_byId, [this](const auto& entry) {
+            return entry.second >= m_elements.size() || m_elements[entry.second].entityId != entry.first;
+        });
     }
 
     // Forget what belonged to entities that are no longer UI elements.

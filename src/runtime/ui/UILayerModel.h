@@ -127,6 +127,8 @@ private:
 
     std::vector<UIElement> m_elements;
     std::unordered_map<std::string, std::size_t> m_byId;
+    /// Scene position → element index during an update (none: not an element yet).
+    std::vector<std::size_t> m_elementOfEntity;
     std::unordered_map<std::string, UIButtonAnimationFrame> m_buttonFrames;
     std::unordered_map<std::string, UIHoverAnimationFrame> m_hoverFrames;
     std::unordered_map<std::string, UIPointerState> m_pointerStates;
