@@ -2,6 +2,7 @@
 
 #include "engine/live/LiveScene.h"
 #include "runtime/input/InputManager.h"
+#include "shared/types/components/ui.h"
 #include "shared/types/components/ui_button.h"
 #include "shared/utils/uiLayout.h"
 
@@ -38,7 +39,34 @@ const UIButtonComponent* focusableButton(const EntityData& entity) {
     return button;
 }
 
+/// Whether layout gives the entity a rect, without laying anything out: a canvas has one, and an anchored entity
+/// has one when its parent has one (a panel only moves anchored children).
+bool hasUIRect(const SceneData& scene, const EntityData& entity) {
+    const EntityData* current = &entity;
+    for (std::size_t steps = 0; current != nullptr && steps <= scene.entities.size(); ++steps) {
+        if (current->enabledComponent<UICanvasComponent>() != nullptr) {
+            return true;
+        }
+        if (current->enabledComponent<AnchorComponent>() == nullptr || !current->parentId) {
+            return false;
+        }
+        const auto parent = scene.indexOf(*current->parentId);
+        current = parent ? scene.entities[*parent].get() : nullptr;
+    }
+    return false;
+}
+
 } // namespace
+
+bool UIFocusNavigation::isFocusable(const std::string& entityId) const {
+    const SceneData& scene = m_options.scene->data();
+    const auto index = scene.indexOf(entityId);
+    if (!index) {
+        return false;
+    }
+    const EntityData& entity = *scene.entities[*index];
+    return focusableButton(entity) != nullptr && enabledWithAncestors(scene, entity) && hasUIRect(scene, entity);
+}
 
 UIFocusNavigation::UIFocusNavigation(Options options) : m_options(std::move(options)) {}
 
@@ -152,14 +180,8 @@ std::optional<std::string> UIFocusNavigation::neighbour(Direction direction) con
 }
 
 void UIFocusNavigation::update() {
-    if (m_focused) {
-        bool still = false;
-        for (const Candidate& candidate : focusable()) {
-            still = still || candidate.id == *m_focused;
-        }
-        if (!still) {
-            m_focused.reset();
-        }
+    if (m_focused && !isFocusable(*m_focused)) {
+        m_focused.reset();
     }
     bool submitted = false;
     if (const InputManager* input = m_options.input) {
@@ -196,11 +218,8 @@ void UIFocusNavigation::update() {
 }
 
 void UIFocusNavigation::focus(const std::string& entityId) {
-    for (const Candidate& candidate : focusable()) {
-        if (candidate.id == entityId) {
-            setFocus(entityId);
-            return;
-        }
+    if (isFocusable(entityId)) {
+        setFocus(entityId);
     }
 }
 

@@ -42,6 +42,8 @@ public:
     void focus(const std::string& entityId) override;
     void clear() override;
     const std::optional<std::string>& focusedId() const { return m_focused; }
+    /// Enabled with all its ancestors, an enabled, interactable and focusable first UIButton, and a UI rect.
+    bool isFocusable(const std::string& entityId) const;
 
     enum class Direction { Up, Right, Down, Left };
     /// The button focus moves to from the focused one, or none (nothing lies that way).

@@ -139,9 +139,10 @@ void UILayerModel::update(const SceneData& scene, const UIRects& rects, double d
         }
 
         const auto* hoverComponent = entity.enabledComponent<UIHoverAnimationComponent>();
+        UIHoverAnimationFrame& hoverFrame = m_hoverFrames[entity.id];
         const UIHoverAnimationResult hover =
-            advanceUIHoverAnimation(m_hoverFrames[entity.id], hoverComponent, hovered(entity.id), delta, interactive);
-        m_hoverFrames[entity.id] = hover.frame;
+            advanceUIHoverAnimation(hoverFrame, hoverComponent, hovered(entity.id), delta, interactive);
+        hoverFrame = hover.frame;
 
         double extraScale = 1;
         if (element.kind == UIDisplayKind::Button) {
@@ -149,9 +150,10 @@ void UILayerModel::update(const SceneData& scene, const UIRects& rects, double d
             const bool focused = m_focus && *m_focus == entity.id;
             element.visualState = resolveUIButtonVisualState(
                 button, interactive ? pointerState(entity.id) : UIPointerState::None, focused, m_focusPressed);
-            const UIButtonAnimationResult animation = advanceUIButtonAnimation(
-                m_buttonFrames[entity.id], button, element.visualState, delta, animationTime, interactive);
-            m_buttonFrames[entity.id] = animation.frame;
+            UIButtonAnimationFrame& buttonFrame = m_buttonFrames[entity.id];
+            const UIButtonAnimationResult animation =
+                advanceUIButtonAnimation(buttonFrame, button, element.visualState, delta, animationTime, interactive);
+            buttonFrame = animation.frame;
             element.color = animation.packedColor;
             element.buttonScale = animation.scale;
             extraScale = animation.scale;
@@ -207,15 +209,16 @@ void UILayerModel::update(const SceneData& scene, const UIRects& rects, double d
         }
         return l.sortingLayer < r.sortingLayer;
     });
+    bool changed = m_byId.size() != m_elements.size();
     for (std::size_t e = 0; e < m_elements.size(); ++e) {
-        m_byId.insert_or_assign(m_elements[e].entityId, e);
+        changed = m_byId.insert_or_assign(m_elements[e].entityId, e).second || changed;
     }
-    if (m_byId.size() != m_elements.size()) {
-        std::erase_if(m_byId, [this](const auto& entry) {
-            return entry.second >= m_elements.size() || m_elements[entry.second].entityId != entry.first;
-        });
+    if (!changed) {
+        return; // the same elements as before: nothing to forget
     }
-
+    std::erase_if(m_byId, [this](const auto& entry) {
+        return entry.second >= m_elements.size() || m_elements[entry.second].entityId != entry.first;
+    });
     // Forget what belonged to entities that are no longer UI elements.
     std::erase_if(m_buttonFrames, [this](const auto& entry) { return !m_byId.contains(entry.first); });
     std::erase_if(m_hoverFrames, [this](const auto& entry) { return !m_byId.contains(entry.first); });
