@@ -135,5 +135,25 @@ TEST_F(SceneRendererTest, UIPatchAsksForARebuildWhenElementsComeOrGo) {
     EXPECT_FALSE(renderer->updateRuntimeScene(scene.build(), 1 / 60.0));
 }
 
+TEST_F(SceneRendererTest, AssigningATextureToAFlatButtonRebuildsItsDisplayOnceLoaded) {
+    makeRenderer(64, 32);
+    assets = {imageAsset("img_frame", framePicture())};
+    SceneBuilder scene;
+    scene.add("canvas", {}, {createUICanvas()});
+    auto button = createUIButton();
+    button->normalColor = "#ff0000";
+    scene.add("button", {}, {placeAt(0, 0, 64, 32), button}, "canvas");
+    const std::unordered_set<std::string> nothing;
+    renderer->render(scene.build(), assets, {}, false, "move", &nothing);
+    EXPECT_TRUE(pixelNear(snapshot(), 32, 16, {255, 0, 0, 255})) << "flat";
+
+    button->assetId = std::string("img_frame");
+    button->normalColor = "#ffffff";
+    EXPECT_FALSE(renderer->updateRuntimeScene(scene.build(), 0.0)) << "the texture is not loaded yet";
+    show(scene.build());
+    EXPECT_TRUE(pixelNear(snapshot(), 32, 16, {96, 96, 96, 255})) << "textured after the rebuild";
+    EXPECT_TRUE(renderer->updateRuntimeScene(scene.build(), 0.0));
+}
+
 } // namespace
 } // namespace zantu::gfx
