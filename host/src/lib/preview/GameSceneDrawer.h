@@ -42,6 +42,9 @@ public:
         (void)pointerId;
         (void)touch;
     }
+
+    /// Whether the pointer rests on a UI element that asks for a pointing-hand cursor.
+    virtual bool wantsPointerCursor() const { return false; }
 };
 
 /// What a drawer is made from.

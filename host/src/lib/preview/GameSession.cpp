@@ -31,6 +31,11 @@ GameSession::GameSession(GameView& view, ProjectPtr project, Vector2 logicalSize
     callbacks.onUIPointer = [this](runtime::UIPointerPhase phase, Vector2 position, int pointerId, bool touch) {
         if (m_drawer) {
             m_drawer->uiPointer(phase, position, pointerId, touch);
+            const bool hand = m_drawer->wantsPointerCursor();
+            if (hand != m_pointingHand) {
+                m_pointingHand = hand;
+                m_view.setCursor(hand ? Qt::PointingHandCursor : Qt::ArrowCursor);
+            }
         }
     };
     callbacks.onLog = [this](runtime::RuntimeLogLevel level, const std::string& message,
