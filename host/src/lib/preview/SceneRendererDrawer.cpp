@@ -38,6 +38,8 @@ public:
         m_renderer.uiPointer(phase, {static_cast<float>(position.x), static_cast<float>(position.y)}, pointerId, touch);
     }
 
+    bool wantsPointerCursor() const override { return m_renderer.uiWantsPointerCursor(); }
+
 private:
     static gfx::SceneRendererOptions options(const GameSceneDrawerSetup& setup) {
         gfx::SceneRendererOptions options;
