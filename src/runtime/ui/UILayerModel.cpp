@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace zantu::runtime {
@@ -24,22 +25,6 @@ zantu::Vector2 rotate(zantu::Vector2 p, double degrees) {
     const double c = std::cos(degrees * kDegrees);
     const double s = std::sin(degrees * kDegrees);
     return {p.x * c - p.y * s, p.x * s + p.y * c};
-}
-
-/// The sorting layer of the nearest enabled canvas at or above the entity (0 without one).
-double canvasLayerOf(const SceneData& scene, std::size_t index) {
-    const EntityData* current = scene.entities[index].get();
-    for (std::size_t steps = 0; current != nullptr && steps <= scene.entities.size(); ++steps) {
-        if (const auto* canvas = current->enabledComponent<UICanvasComponent>()) {
-            return finiteOr(canvas->sortingLayer, 0);
-        }
-        if (!current->parentId) {
-            break;
-        }
-        const auto parent = scene.indexOf(*current->parentId);
-        current = parent ? scene.entities[*parent].get() : nullptr;
-    }
-    return 0;
 }
 
 } // namespace
@@ -84,6 +69,7 @@ bool UILayerModel::sameElementsAs(const SceneData& scene, const UIRects& rects) 
 void UILayerModel::update(const SceneData& scene, const UIRects& rects, double delta, double animationTime,
                           bool interactive) {
     m_interactive = interactive;
+    m_canvasLayers.assign(scene.entities.size(), std::numeric_limits<double>::quiet_NaN());
     // Elements are reused frame to frame (their id strings keep their storage), so a steady UI allocates nothing.
     std::size_t used = 0;
     for (std::size_t i = 0; i < scene.entities.size(); ++i) {
@@ -231,6 +217,31 @@ void UILayerModel::update(const SceneData& scene, const UIRects& rects, double d
             track.down.reset();
         }
     }
+}
+
+double UILayerModel::canvasLayerOf(const SceneData& scene, std::size_t index) {
+    // The layer of the nearest enabled canvas at or above the entity (0 without one), remembered for every
+    // entity on the way up so siblings and children find it at once.
+    m_path.clear();
+    double layer = 0;
+    std::optional<std::size_t> current = index;
+    while (current && m_path.size() <= scene.entities.size()) {
+        if (!std::isnan(m_canvasLayers[*current])) {
+            layer = m_canvasLayers[*current];
+            break;
+        }
+        m_path.push_back(*current);
+        const EntityData& entity = *scene.entities[*current];
+        if (const auto* canvas = entity.enabledComponent<UICanvasComponent>()) {
+            layer = finiteOr(canvas->sortingLayer, 0);
+            break;
+        }
+        current = entity.parentId ? scene.indexOf(*entity.parentId) : std::nullopt;
+    }
+    for (const std::size_t entity : m_path) {
+        m_canvasLayers[entity] = layer;
+    }
+    return layer;
 }
 
 void UILayerModel::setFocus(std::optional<std::string> entityId, bool pressed) {

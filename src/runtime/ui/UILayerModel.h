@@ -124,11 +124,15 @@ private:
     const UIElement* find(const std::string& entityId) const;
     void moveTo(PointerTrack& track, const UIElement* target);
     void sendEvent(const std::string& entityId, const char* type);
+    double canvasLayerOf(const SceneData& scene, std::size_t index);
 
     std::vector<UIElement> m_elements;
     std::unordered_map<std::string, std::size_t> m_byId;
     /// Scene position → element index during an update (none: not an element yet).
     std::vector<std::size_t> m_elementOfEntity;
+    /// Scene position → canvas layer during an update (NaN: not known yet), and the walk that fills it.
+    std::vector<double> m_canvasLayers;
+    std::vector<std::size_t> m_path;
     std::unordered_map<std::string, UIButtonAnimationFrame> m_buttonFrames;
     std::unordered_map<std::string, UIHoverAnimationFrame> m_hoverFrames;
     std::unordered_map<std::string, UIPointerState> m_pointerStates;
