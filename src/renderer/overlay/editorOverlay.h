@@ -5,7 +5,7 @@
 #include "renderer/overlay/colliderOutlines.h"
 #include "renderer/overlay/spriteAlphaMask.h"
 #include "renderer/scene/renderObjects.h"
-#include "renderer/scene/resolveUIRects.h"
+#include "shared/utils/uiLayout.h"
 #include "shared/types/scene.h"
 
 #include <optional>

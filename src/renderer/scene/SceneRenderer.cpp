@@ -95,7 +95,13 @@ SceneRenderer::Impl::Impl(GraphicsDevice& device_, SceneRendererOptions options_
 }
 
 SceneRenderer::SceneRenderer(GraphicsDevice& device, SceneRendererOptions options)
-    : m_impl(std::make_unique<Impl>(device, std::move(options))) {}
+    : m_impl(std::make_unique<Impl>(device, std::move(options))) {
+    m_impl->ui.onEvent = [this](const std::string& entityId, const std::string& type) {
+        if (!m_impl->editorGuides && onUIEvent) {
+            onUIEvent(entityId, type);
+        }
+    };
+}
 
 SceneRenderer::~SceneRenderer() {
     destroy();
@@ -249,11 +255,28 @@ void SceneRenderer::exitRuntime() {
     }
     s.lights.clear();
     s.uiClock = 0;
+    s.ui.reset();
 }
 
 void SceneRenderer::setUIFocus(std::optional<std::string> entityId, bool pressed) {
+    m_impl->ui.setFocus(entityId, pressed);
     m_impl->uiFocus = std::move(entityId);
     m_impl->uiFocusPressed = pressed;
+}
+
+void SceneRenderer::uiPointer(runtime::UIPointerPhase phase, Vec2 point, int pointerId, bool touch) {
+    if (m_impl->editorGuides) {
+        return; // the editor's guides own the pointer
+    }
+    m_impl->ui.pointer(phase, {point.x, point.y}, pointerId, touch);
+}
+
+bool SceneRenderer::uiWantsPointerCursor() const {
+    return !m_impl->editorGuides && m_impl->ui.wantsPointerCursor();
+}
+
+const runtime::UILayerModel& SceneRenderer::uiLayer() const {
+    return m_impl->ui;
 }
 
 const std::optional<std::string>& SceneRenderer::uiFocus() const {

@@ -6,9 +6,10 @@
 #include "renderer/overlay/editorOverlay.h"
 #include "renderer/overlay/editorPicking.h"
 #include "renderer/scene/renderObjects.h"
-#include "renderer/scene/resolveUIRects.h"
+#include "runtime/ui/UILayerModel.h"
 #include "shared/types/assets.h"
 #include "shared/types/scene.h"
+#include "shared/utils/uiLayout.h"
 
 #include <cstdint>
 #include <functional>
@@ -141,6 +142,14 @@ public:
     void setUIFocus(std::optional<std::string> entityId, bool pressed);
     const std::optional<std::string>& uiFocus() const;
     bool uiFocusPressed() const;
+
+    /// A pointer event over the game surface in screen (logical) pixels: UI buttons and hover elements react
+    /// while the game runs (editor guides off) and report through `onUIEvent`.
+    void uiPointer(runtime::UIPointerPhase phase, Vec2 point, int pointerId = 1, bool touch = false);
+    /// Whether the pointer is over a UI element that asks for a pointing-hand cursor.
+    bool uiWantsPointerCursor() const;
+    /// The UI layer's elements and interaction state as last computed.
+    const runtime::UILayerModel& uiLayer() const;
 
     /// Set by the game host to forward UI button interactions (entity id, event type); never called while
     /// editor guides are on.

@@ -76,6 +76,8 @@ void SceneRenderer::Impl::clearTree() {
     emitters.clear();
     lights.clear();
     uiClock = 0;
+    uiDisplays.clear();
+    ui.reset();
 }
 
 void SceneRenderer::Impl::registerFonts() {
@@ -444,6 +446,7 @@ void SceneRenderer::Impl::rebuild(const SceneData& scene, std::span<const AssetP
     }
 
     applyAmbient(scene);
+    rebuildUI(scene, frame.uiRects);
     const SceneLayerContext context = layerContext(scene, frame.uiRects);
     for (const auto& layer : extraLayers) {
         if (layer) {

@@ -160,6 +160,7 @@ void SceneRenderer::Impl::drawFrame(const FrameTarget& target, std::optional<Col
             drawSprite(c, light->sprite, world);
         }
     }
+    drawUI(c);
     if (const auto& ui = extraLayers[static_cast<std::size_t>(SceneLayerSlot::UI)]) {
         ui->draw(c, context);
     }

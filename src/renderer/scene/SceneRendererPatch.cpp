@@ -253,6 +253,9 @@ bool SceneRenderer::Impl::patchRuntime(const SceneData& scene, double dt, bool v
         return false;
     }
     uiClock += std::max(0.0, dt);
+    if (!patchUI(scene, frame.uiRects, dt)) {
+        return false;
+    }
     if (const auto& ui = extraLayers[static_cast<std::size_t>(SceneLayerSlot::UI)]) {
         if (!ui->patch(layerContext(scene, frame.uiRects), dt)) {
             return false;

@@ -7,6 +7,7 @@
 #include "renderer/scene/SceneRenderer.h"
 #include "renderer/scene/TextureCache.h"
 #include "renderer/text/TextEngine.h"
+#include "runtime/ui/UILayerModel.h"
 #include "shared/types/components/transform.h"
 #include "shared/utils/transforms.h"
 
@@ -111,6 +112,21 @@ struct WorldItem {
 struct WorldOrder {
     std::vector<WorldItem> objects;
     std::vector<LightDrawable*> lights;
+};
+
+/// The drawable of one UI element: a button (flat or textured), an image or a text.
+struct UIDisplay {
+    runtime::UIDisplayKind kind = runtime::UIDisplayKind::Image;
+    /// Buttons and images: the texture asked for and whether a real texture (not the white one) was found.
+    std::optional<std::string> assetId;
+    bool textured = false;
+    TextureRegion region;
+    bool nearest = false;
+    /// Texts.
+    TextLayout layout;
+    bool laidOut = false;
+    std::string text;
+    std::string styleSignature;
 };
 
 /// What an editor patch compares an asset by: its picture and its frame and import records.
@@ -223,6 +239,8 @@ struct SceneRenderer::Impl {
     std::optional<std::string> uiFocus;
     bool uiFocusPressed = false;
     double uiClock = 0;
+    runtime::UILayerModel ui;
+    std::unordered_map<std::string, UIDisplay> uiDisplays;
 
     ParticleRandom random;
     SceneRendererStats stats;
@@ -264,6 +282,14 @@ struct SceneRenderer::Impl {
                    const WorldTransform& world, Vector2 display);
     void styleLight(SpriteDrawable& drawable, RenderObject& object, const Light2DComponent& light,
                     const WorldTransform& world, Vector2 display);
+
+    // The UI layer (SceneRendererUI.cpp).
+    void rebuildUI(const SceneData& scene, const UIRects& rects);
+    bool patchUI(const SceneData& scene, const UIRects& rects, double dt);
+    /// Brings a display in step with its element; false when a texture it needs is not loaded and `mayLoad`
+    /// is off (only a full render loads).
+    bool syncUIDisplay(UIDisplay& display, const runtime::UIElement& element, bool mayLoad);
+    void drawUI(Canvas& canvas) const;
 
     // Drawing (SceneRendererDraw.cpp).
     void drawFrame(const FrameTarget& target, std::optional<Color> clear);

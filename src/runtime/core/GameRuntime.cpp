@@ -1,6 +1,8 @@
 #include "runtime/core/GameRuntime.h"
 
 #include "runtime/core/systemAdapters.h"
+#include "runtime/dialogue/DialogueSystem.h"
+#include "runtime/ui/UIFocusNavigation.h"
 
 #include "runtime/audio/AudioMixer.h"
 #include "runtime/save/SaveStore.h"
@@ -128,6 +130,22 @@ void GameRuntime::start(InputTarget* target) {
     m_save = std::make_unique<SaveStore>(saveBackend ? std::move(saveBackend) : std::make_shared<MemorySaveBackend>());
     m_save->load();
     m_mixer = std::make_unique<AudioMixer>(m_project.settings.audioMixer, m_save.get());
+    if (InputManager* manager = m_input->manager()) {
+        manager->setPointerObserver([this](PointerPhase phase, zantu::Vector2 position, const PointerEvent& event) {
+            if (!m_running || !m_callbacks.onUIPointer) {
+                return;
+            }
+            const bool touch = event.type == PointerType::Touch;
+            if (event.type == PointerType::Mouse && event.button != 0 && phase != PointerPhase::Move) {
+                return;
+            }
+            const UIPointerPhase ui = phase == PointerPhase::Down     ? UIPointerPhase::Down
+                                      : phase == PointerPhase::Up     ? UIPointerPhase::Up
+                                      : phase == PointerPhase::Cancel ? UIPointerPhase::Cancel
+                                                                      : UIPointerPhase::Move;
+            m_callbacks.onUIPointer(ui, position, event.pointerId, touch);
+        });
+    }
     initialiseScene();
     m_lastTimestamp = now();
     m_frameRequested = true;
@@ -163,6 +181,9 @@ void GameRuntime::stop() {
     m_stopped = true;
     m_frameRequested = false;
     teardownScene();
+    if (InputManager* manager = m_input->manager()) {
+        manager->setPointerObserver(nullptr);
+    }
     m_input->detach();
     log(RuntimeLogLevel::Info, "Play Mode stopped. Editor scene restored");
 }
@@ -183,6 +204,13 @@ void GameRuntime::dispatchUIEvent(const std::string& entityId, const std::string
         if (type == "pointerenter" || type == "click") {
             m_uiFocus->focus(entityId);
         }
+        m_scripts->dispatchUIEvent(entityId, type);
+        m_dialogue->dispatchUIEvent(entityId, type);
+    });
+}
+
+void GameRuntime::deliverUIEvent(const std::string& entityId, const std::string& type) {
+    guarded([&] {
         m_scripts->dispatchUIEvent(entityId, type);
         m_dialogue->dispatchUIEvent(entityId, type);
     });
@@ -306,7 +334,22 @@ void GameRuntime::initialiseScene() {
     // The mixer outlives the scene: this scene's players are its refresh target until the next switch.
     m_mixer->setRefreshCallback([this] { m_audio->refreshVolumes(); });
     m_dialogue = make(
-        m_options.systems.dialogue, [](const SceneSystemSetup&) { return makeNullDialogue(); }, setup);
+        m_options.systems.dialogue,
+        [this](const SceneSystemSetup& made) -> std::unique_ptr<RuntimeDialogue> {
+            DialogueSetup dialogue;
+            dialogue.scene = made.scene;
+            dialogue.project = &m_project;
+            dialogue.input = m_input->manager();
+            dialogue.entity = [this](const std::string& id) { return entity(id); };
+            dialogue.focus = [this](const std::string& id) {
+                if (m_uiFocus) {
+                    m_uiFocus->focus(id);
+                }
+            };
+            dialogue.structureChanged = [this] { markStructureChanged(); };
+            return std::make_unique<DialogueSystem>(std::move(dialogue));
+        },
+        setup);
     m_scripts = make(
         m_options.systems.scripts, [](const ScriptSetup&) { return makeNullScripts(); },
         ScriptSetup{
@@ -335,7 +378,8 @@ void GameRuntime::initialiseScene() {
     };
     m_uiFocus = m_options.systems.uiFocus ? m_options.systems.uiFocus(setup, render) : nullptr;
     if (!m_uiFocus) {
-        m_uiFocus = makeNullUIFocus();
+        m_uiFocus = makeUIFocusNavigation(
+            setup, [this](const std::string& id, const std::string& type) { deliverUIEvent(id, type); }, render);
     }
 
     if (AnimationSystem* animations = m_animations->system()) {

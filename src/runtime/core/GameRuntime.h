@@ -3,6 +3,7 @@
 #include "runtime/core/RuntimeEntity.h"
 #include "runtime/core/RuntimeSystems.h"
 #include "runtime/core/RuntimeTime.h"
+#include "runtime/ui/UILayerModel.h"
 #include "shared/types/project.h"
 
 #include <functional>
@@ -33,6 +34,9 @@ struct GameRuntimeCallbacks {
     std::function<void(const std::optional<std::string>& focusedId, bool submitting)> onUIFocusChanged;
     /// Every runtime message.
     RuntimeLog onLog;
+    /// Every pointer event while the game runs, in viewport pixels, for the UI layer's buttons (the primary
+    /// mouse button, touches and pens; other mouse buttons are left out).
+    std::function<void(UIPointerPhase phase, zantu::Vector2 position, int pointerId, bool touch)> onUIPointer;
 };
 
 /// How a runtime is set up beyond the project.
@@ -116,6 +120,10 @@ public:
     /// A pointer position in viewport pixels converted to world space through the primary camera.
     zantu::Vector2 mouseToWorld(zantu::Vector2 pointer) const;
 
+    /// The dialogue system and focus navigation of the current scene (valid while it plays).
+    RuntimeDialogue& dialogue() { return *m_dialogue; }
+    RuntimeUIFocus& uiFocus() { return *m_uiFocus; }
+
     /// Whether a structural change waits for the physics rebuild of the next frame.
     bool structureDirty() const { return m_structureDirty; }
     /// Scaled seconds not yet consumed by fixed steps.
@@ -138,6 +146,8 @@ private:
     void capturePhysicsTransforms();
     const SceneData& interpolatedScene();
     void markStructureChanged() { m_structureDirty = true; }
+    /// Sends a UI event from focus navigation to the scripts, then to the dialogue system.
+    void deliverUIEvent(const std::string& entityId, const std::string& type);
 
     GameRuntimeCallbacks m_callbacks;
     GameRuntimeOptions m_options;

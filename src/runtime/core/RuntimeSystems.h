@@ -145,6 +145,22 @@ public:
     virtual ~RuntimeDialogue() = default;
     virtual void update(double seconds) = 0;
     virtual void dispatchUIEvent(const std::string& entityId, const std::string& type) = 0;
+    // The scripts' `Dialogue` API; without a dialogue system nothing is ever active.
+    virtual void start(const std::string& entityId) { (void)entityId; }
+    virtual void advance(const std::string& entityId) { (void)entityId; }
+    virtual void choose(const std::string& entityId, const std::string& choiceId) {
+        (void)entityId;
+        (void)choiceId;
+    }
+    virtual void end(const std::string& entityId) { (void)entityId; }
+    virtual bool isActive(const std::string& entityId) const {
+        (void)entityId;
+        return false;
+    }
+    virtual std::optional<std::string> currentLineId(const std::string& entityId) const {
+        (void)entityId;
+        return std::nullopt;
+    }
 };
 
 /// Keyboard and gamepad focus among the UI buttons of one scene.

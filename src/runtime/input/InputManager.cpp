@@ -185,6 +185,7 @@ void InputManager::keyUp(std::string_view code) {
 
 bool InputManager::pointerDown(const PointerEvent& event) {
     m_pointer = pointerPosition(event);
+    notifyPointer(PointerPhase::Down, event);
     if (event.type == PointerType::Touch || m_preview) {
         beginTouch(event.pointerId, m_pointer);
         return true;
@@ -195,12 +196,18 @@ bool InputManager::pointerDown(const PointerEvent& event) {
 
 void InputManager::pointerMove(const PointerEvent& event) {
     m_pointer = pointerPosition(event);
+    notifyPointer(PointerPhase::Move, event);
     if (event.type == PointerType::Touch || m_preview) {
         moveTouch(event.pointerId, m_pointer);
     }
 }
 
 void InputManager::pointerUp(const PointerEvent& event) {
+    notifyPointer(PointerPhase::Up, event);
+    releasePointer(event);
+}
+
+void InputManager::releasePointer(const PointerEvent& event) {
     // A pointer that began a touch ends it even when the preview was switched off meanwhile, so no
     // control stays held.
     if (endTouch(event.pointerId)) {
@@ -212,7 +219,18 @@ void InputManager::pointerUp(const PointerEvent& event) {
 }
 
 void InputManager::pointerCancel(const PointerEvent& event) {
-    pointerUp(event);
+    notifyPointer(PointerPhase::Cancel, event);
+    releasePointer(event);
+}
+
+void InputManager::setPointerObserver(PointerObserver observer) {
+    m_pointerObserver = std::move(observer);
+}
+
+void InputManager::notifyPointer(PointerPhase phase, const PointerEvent& event) {
+    if (m_pointerObserver) {
+        m_pointerObserver(phase, pointerPosition(event), event);
+    }
 }
 
 void InputManager::focusLost() {

@@ -66,6 +66,12 @@ struct PointerEvent {
     double clientY = 0;
 };
 
+/// What a pointer event did.
+enum class PointerPhase { Down, Move, Up, Cancel };
+
+/// Hears every pointer event with its position in viewport pixels (UI buttons listen this way).
+using PointerObserver = std::function<void(PointerPhase phase, Vector2 position, const PointerEvent& event)>;
+
 /// Turns keyboard, mouse, touch and gamepad activity into the project's named input actions.
 ///
 /// Events are only recorded as they arrive (on the UI thread, between frames); the frame loop calls
@@ -166,6 +172,8 @@ public:
     /// Stops the preview; the overlay goes away unless touches are active.
     void hideOverlayPreview();
     bool previewing() const { return m_preview; }
+    /// Installs the one observer of pointer events (none removes it).
+    void setPointerObserver(PointerObserver observer);
 
     /// The touch controls to draw, or null when none are shown.
     const TouchOverlay* overlay() const { return m_overlay ? &*m_overlay : nullptr; }
@@ -212,6 +220,8 @@ private:
     void clearHeldInput();
 
     Vector2 pointerPosition(const PointerEvent& event) const;
+    void notifyPointer(PointerPhase phase, const PointerEvent& event);
+    void releasePointer(const PointerEvent& event);
     Vector2 layoutSize() const;
     Vector2 displayedSize() const;
     void beginTouch(int pointerId, Vector2 position);
@@ -243,6 +253,7 @@ private:
     Vector2 m_pointer;
     std::optional<Vector2> m_viewport;
     std::function<Vector2(Vector2)> m_worldResolver;
+    PointerObserver m_pointerObserver;
     bool m_preview = false;
 
     std::optional<TouchOverlay> m_overlay;

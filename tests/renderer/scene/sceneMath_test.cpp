@@ -6,7 +6,7 @@
 #include "renderer/scene/ParticleSimulation.h"
 #include "renderer/scene/lightGradient.h"
 #include "renderer/scene/renderObjects.h"
-#include "renderer/scene/resolveUIRects.h"
+#include "shared/utils/uiLayout.h"
 #include "renderer/scene/sceneRendererMath.h"
 #include "shared/types/components/animator.h"
 #include "shared/types/components/camera.h"

@@ -2,6 +2,7 @@
 
 #include "renderer/draw/Canvas.h"
 #include "renderer/gl/GraphicsDevice.h"
+#include "runtime/ui/UILayerModel.h"
 #include "shared/types/project.h"
 #include "shared/types/vector2.h"
 
@@ -33,6 +34,17 @@ public:
         (void)entityId;
         (void)submitting;
     }
+
+    /// A pointer event over the game in logical pixels, for the UI layer's buttons.
+    virtual void uiPointer(runtime::UIPointerPhase phase, Vector2 position, int pointerId, bool touch) {
+        (void)phase;
+        (void)position;
+        (void)pointerId;
+        (void)touch;
+    }
+
+    /// Whether the pointer rests on a UI element that asks for a pointing-hand cursor.
+    virtual bool wantsPointerCursor() const { return false; }
 };
 
 /// What a drawer is made from.

@@ -37,6 +37,16 @@ GameSession::GameSession(GameView& view, ProjectPtr project, Vector2 logicalSize
             m_drawer->setUIFocus(focused, submitting);
         }
     };
+    callbacks.onUIPointer = [this](runtime::UIPointerPhase phase, Vector2 position, int pointerId, bool touch) {
+        if (m_drawer) {
+            m_drawer->uiPointer(phase, position, pointerId, touch);
+            const bool hand = m_drawer->wantsPointerCursor();
+            if (hand != m_pointingHand) {
+                m_pointingHand = hand;
+                m_view.setCursor(hand ? Qt::PointingHandCursor : Qt::ArrowCursor);
+            }
+        }
+    };
     callbacks.onLog = [this](runtime::RuntimeLogLevel level, const std::string& message,
                              const std::optional<runtime::ScriptSourceLocation>&) {
         if (m_options.log) {

@@ -77,6 +77,8 @@ private:
     bool m_booting = true;
     bool m_rendering = false;
     bool m_needsFullRender = false;
+    /// Whether the view shows the pointing hand over a UI button.
+    bool m_pointingHand = false;
 };
 
 } // namespace zantu::host

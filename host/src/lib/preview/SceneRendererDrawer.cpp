@@ -34,6 +34,12 @@ public:
         m_renderer.setUIFocus(entityId, submitting);
     }
 
+    void uiPointer(runtime::UIPointerPhase phase, Vector2 position, int pointerId, bool touch) override {
+        m_renderer.uiPointer(phase, {static_cast<float>(position.x), static_cast<float>(position.y)}, pointerId, touch);
+    }
+
+    bool wantsPointerCursor() const override { return m_renderer.uiWantsPointerCursor(); }
+
 private:
     static gfx::SceneRendererOptions options(const GameSceneDrawerSetup& setup) {
         gfx::SceneRendererOptions options;

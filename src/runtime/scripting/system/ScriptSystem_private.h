@@ -141,6 +141,9 @@ private:
     void addGameServiceNatives(js::JsValue& natives);
     /// A field of an entity record written through the active scene's view.
     void writeEntityField(const std::string& entityId, const std::string& field, const Json& value);
+    // scriptDialogueNatives.cpp
+    /// The scripts' `Dialogue` calls (`args` is the JSON array of the call's arguments).
+    js::JsValue dialogueService(const std::string& op, const Json& args);
 
     // scriptSlots.cpp
     int slotOf(const std::string& entityId);

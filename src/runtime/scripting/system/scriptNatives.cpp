@@ -548,12 +548,8 @@ void ScriptSystem::addServiceNatives(JsValue& natives) {
         if (name == "Audio") {
             return audioCall(op, args);
         }
-        // Dialogue: no dialogue system answers here yet; nothing is active.
-        if (op == "isActive") {
-            return m_context.boolean(false);
-        }
-        if (op == "currentLineId") {
-            return m_context.null();
+        if (name == "Dialogue") {
+            return dialogueService(op, args);
         }
         return JsValue{};
     });

@@ -1,4 +1,4 @@
-#include "renderer/scene/resolveUIRects.h"
+#include "shared/utils/uiLayout.h"
 
 #include "shared/types/components/ui.h"
 #include "shared/types/scene.h"
@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace zantu::gfx {
+namespace zantu {
 
 namespace {
 
@@ -129,4 +129,13 @@ UIRects resolveUIRects(const SceneData& scene, Vector2 viewport) {
     return Layout(scene, viewport).run();
 }
 
-} // namespace zantu::gfx
+UITextPlacement uiTextPlacement(const UIRect& rect, std::string_view align) {
+    UITextPlacement placement;
+    placement.anchorX = align == "left" ? 0.0 : align == "right" ? 1.0 : 0.5;
+    placement.anchorY = 0.5;
+    placement.x = rect.x + rect.width * placement.anchorX;
+    placement.y = rect.y + rect.height / 2;
+    return placement;
+}
+
+} // namespace zantu
