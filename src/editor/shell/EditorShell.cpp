@@ -1,3 +1,10 @@
+#include "editor/console/ConsolePanel.h"
+#include "editor/hierarchy/HierarchyPanel.h"
+#include "editor/inspector/InspectorPanel.h"
+#include "editor/sceneview/SceneView.h"
+#include "editor/shell/WorkspaceLayout.h"
+
+#include <QGuiApplication>
 #include "editor/shell/EditorShell.h"
 
 #include "editor/launcher/projectPreview.h"
@@ -260,6 +267,7 @@ void EditorShell::buildMenuBar() {
     m_projectChip->setObjectName(QStringLiteral("projectChip"));
     m_saveIndicator = new QLabel(m_menuRight);
     m_saveIndicator->setObjectName(QStringLiteral("saveIndicator"));
+    m_menuRightLayout = right;
     right->addWidget(m_projectChip);
     right->addWidget(m_saveIndicator);
     rowLayout->addWidget(m_menuRight);
@@ -459,7 +467,13 @@ void EditorShell::buildWorkspace() {
     toolbar.redo = [this] { m_store.redo(); };
     toolbar.toggleGrid = [this] { m_store.setGridVisible(!m_store.getState().gridVisible); };
     toolbar.toggleSnap = [this] { m_store.setSnapEnabled(!m_store.getState().snapEnabled); };
-    toolbar.frameAll = [this] { runHook(m_options.hooks.frameAll, "Framing the scene view"); };
+    toolbar.frameAll = [this] {
+        if (auto* view = m_workspace ? dynamic_cast<SceneView*>(m_workspace->sceneView()) : nullptr) {
+            view->frameAll();
+            return;
+        }
+        runHook(m_options.hooks.frameAll, "Framing the scene view");
+    };
     toolbar.play = [this] { play(); };
     toolbar.pause = [this] { pause(); };
     toolbar.stop = [this] { stop(); };
@@ -469,7 +483,19 @@ void EditorShell::buildWorkspace() {
     scenes.create = [this] { m_store.createScene(); };
     scenes.duplicate = [this] { m_store.duplicateActiveScene(); };
     scenes.remove = [this] { m_store.deleteActiveScene(); };
+    EditorStore& store = m_store;
+    actions.hierarchy = [&store](QWidget* parent) { return new HierarchyPanel(store, parent); };
+    actions.inspector = [&store](QWidget* parent) { return new InspectorPanel(store, parent); };
+    actions.sceneView = [&store](QWidget* parent) -> QWidget* {
+        if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
+            return new EmptyDock(QStringLiteral("Scene View"),
+                                 QStringLiteral("The scene view needs a display with OpenGL."), parent);
+        }
+        return new SceneView(store, parent);
+    };
     m_workspace = new EditorWorkspace(std::move(actions), m_stack);
+    m_workspace->bottomDock()->setPanelFactory(QStringLiteral("Console"),
+                                               [&store](QWidget* parent) { return new ConsolePanel(store, parent); });
     m_stack->addWidget(m_workspace);
 }
 
@@ -860,6 +886,15 @@ bool EditorShell::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+} // namespace zantu::editor
+
+namespace zantu::editor {
+
+void EditorShell::addMenuBarWidget(QWidget* widget) {
+    widget->setParent(m_menuRight);
+    m_menuRightLayout->insertWidget(0, widget);
 }
 
 } // namespace zantu::editor

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+class QHBoxLayout;
 class QLabel;
 class QMenuBar;
 class QStackedWidget;
@@ -75,6 +76,9 @@ public:
     /// Runs the launcher's start: the local entry, the recovery offer and, with the bridge, the recent list, the
     /// project named on the command line and later opens from the system.
     void start();
+
+    /// Puts a widget in the menu bar's right-hand area, before the project name (the assistant's live button).
+    void addMenuBarWidget(QWidget* widget);
 
     /// Whether the workspace shows (it stays once shown).
     bool isEditorShown() const { return m_editorShown; }
@@ -146,6 +150,7 @@ private:
 
     QMenuBar* m_menuBar = nullptr;
     QWidget* m_menuRight = nullptr;
+    QHBoxLayout* m_menuRightLayout = nullptr;
     QLabel* m_projectChip = nullptr;
     QLabel* m_saveIndicator = nullptr;
     QStackedWidget* m_stack = nullptr;

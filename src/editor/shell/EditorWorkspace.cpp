@@ -33,9 +33,12 @@ EditorWorkspace::EditorWorkspace(WorkspaceActions actions, QWidget* parent) : QW
     m_toolbar = new EditorToolbar(std::move(actions.toolbar), this);
     layout->addWidget(m_toolbar);
 
-    m_left = new EmptyDock(QStringLiteral("Hierarchy"), QStringLiteral("The scene's entity tree will live here."));
-    m_right = new EmptyDock(QStringLiteral("Inspector"),
-                            QStringLiteral("The selected entity's components will be edited here."));
+    m_left = actions.hierarchy ? actions.hierarchy(nullptr)
+                               : new EmptyDock(QStringLiteral("Hierarchy"),
+                                               QStringLiteral("The scene's entity tree will live here."));
+    m_right = actions.inspector ? actions.inspector(nullptr)
+                                : new EmptyDock(QStringLiteral("Inspector"),
+                                                QStringLiteral("The selected entity's components will be edited here."));
     auto* centre = new QWidget;
     centre->setObjectName(QStringLiteral("sceneStage"));
     centre->setAttribute(Qt::WA_StyledBackground);
@@ -44,10 +47,15 @@ EditorWorkspace::EditorWorkspace(WorkspaceActions actions, QWidget* parent) : QW
     centreLayout->setSpacing(0);
     m_sceneTabs = new SceneTabStrip(std::move(actions.scenes), centre);
     centreLayout->addWidget(m_sceneTabs);
-    auto* viewport =
-        new EmptyDock(QStringLiteral("Scene View"),
-                      QStringLiteral("The scene viewport with its tools and play view will live here."), centre);
-    viewport->setObjectName(QStringLiteral("sceneStage"));
+    QWidget* viewport =
+        actions.sceneView
+            ? actions.sceneView(centre)
+            : new EmptyDock(QStringLiteral("Scene View"),
+                            QStringLiteral("The scene viewport with its tools and play view will live here."), centre);
+    if (!actions.sceneView) {
+        viewport->setObjectName(QStringLiteral("sceneStage"));
+    }
+    m_sceneView = viewport;
     centreLayout->addWidget(viewport, 1);
     m_bottom = new BottomDock;
 

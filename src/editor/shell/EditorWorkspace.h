@@ -6,15 +6,24 @@
 
 #include <QWidget>
 
+#include <functional>
+
 namespace zantu::editor {
 
 class BottomDock;
 class WorkspaceLayout;
 
-/// What the workspace's controls ask for.
+/// Makes the panel of a dock area (the hierarchy, the inspector, the scene view).
+using WorkspacePanelFactory = std::function<QWidget*(QWidget* parent)>;
+
+/// What the workspace's controls ask for, and the panels its areas hold (an empty factory leaves a marked,
+/// empty area).
 struct WorkspaceActions {
     ToolbarActions toolbar;
     SceneTabActions scenes;
+    WorkspacePanelFactory hierarchy;
+    WorkspacePanelFactory inspector;
+    WorkspacePanelFactory sceneView;
 };
 
 /// The editor workspace under the menu bar: the toolbar, then the left dock (hierarchy), the centre stage (scene
@@ -34,6 +43,8 @@ public:
     /// The left and right dock areas (dimmed while playing).
     QWidget* leftDock() const { return m_left; }
     QWidget* rightDock() const { return m_right; }
+    /// The centre stage's view under the scene tabs.
+    QWidget* sceneView() const { return m_sceneView; }
 
 private:
     void setDimmed(bool dimmed);
@@ -44,6 +55,7 @@ private:
     WorkspaceLayout* m_layout = nullptr;
     QWidget* m_left = nullptr;
     QWidget* m_right = nullptr;
+    QWidget* m_sceneView = nullptr;
     bool m_dimmed = false;
 };
 

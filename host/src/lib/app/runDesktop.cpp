@@ -1,17 +1,24 @@
 #include "lib/app/runDesktop.h"
 
+#include "editor/build/BuildWindow.h"
 #include "editor/launcher/projectTemplates.h"
+#include "editor/mcp/McpLiveButton.h"
+#include "editor/mcp/McpLiveSync.h"
+#include "editor/mcp/McpSetupDialog.h"
 #include "editor/shell/EditorApplication.h"
 #include "editor/shell/EditorShell.h"
 #include "editor/theme/theme.h"
 #include "lib/app/Host.h"
 #include "lib/bridge/DesktopBridge.h"
+#include "lib/build/DesktopBuildBridge.h"
 #include "lib/bridge/NativeDialogs.h"
 #include "lib/files/assetFiles.h"
+#include "lib/mcp/DesktopMcpLive.h"
 #include "lib/storage/KeyValueStorage.h"
 #include "lib/ui/EditorBridgeAdapter.h"
 #include "lib/ui/MainWindow.h"
 #include "lib/ui/uiFace.h"
+#include "shared/types/project.h"
 #include "scripts/compiler/ScriptCompiler.h"
 
 #include <QDir>
@@ -34,6 +41,29 @@ std::unique_ptr<KeyValueStorage> openStorage(const HostPaths& paths) {
     }
 }
 
+/// The open project as the build window reads it: the store's project, unsaved changes included.
+class StoreBuildContext final : public editor::BuildEditorContext {
+public:
+    explicit StoreBuildContext(editor::EditorStore& store) : m_store(store) {}
+
+    Json project() const override { return writeProject(*m_store.getState().project); }
+
+    std::optional<std::string> activeSceneName() const override {
+        try {
+            return m_store.getState().activeScene()->name;
+        } catch (const std::exception&) {
+            return std::nullopt;
+        }
+    }
+
+    void addConsole(const std::string& level, const std::string& message, const std::string& source) override {
+        m_store.addConsole(level == "error" ? editor::ConsoleLevel::Error : editor::ConsoleLevel::Info, message, source);
+    }
+
+private:
+    editor::EditorStore& m_store;
+};
+
 /// Everything that lives while the event loop runs, destroyed in the reverse order of its use.
 struct Session {
     std::unique_ptr<Host> host;
@@ -48,6 +78,10 @@ struct Session {
     std::unique_ptr<DesktopBridge> bridge;
     std::unique_ptr<EditorBridgeAdapter> adapter;
     std::unique_ptr<editor::EditorStore> store;
+    std::unique_ptr<StoreBuildContext> buildContext;
+    std::unique_ptr<DesktopBuildBridge> buildBridge;
+    std::unique_ptr<DesktopMcpLiveHost> mcpHost;
+    std::unique_ptr<editor::McpLiveSync> mcpSync;
 
     ~Session() {
         // The failure handler points at the shell; the window's shell uses the store and the bridge, which go
@@ -56,6 +90,11 @@ struct Session {
             app->setFailureHandler({});
         }
         window.reset();
+        // The live sync listens to the store and the bridge: it stops before either goes.
+        mcpSync.reset();
+        mcpHost.reset();
+        buildBridge.reset();
+        buildContext.reset();
         if (store) {
             store->setHost(nullptr);
         }
@@ -76,8 +115,34 @@ void showShell(Session& session, editor::EditorBridge* bridge) {
             return compiler->compileScriptAssetNow(input);
         });
     };
-    // The build window and the MCP setup dialog plug in here (options.hooks) when they join the editor.
+    session.buildContext = std::make_unique<StoreBuildContext>(*session.store);
+    if (bridge && session.bridge) {
+        session.buildBridge = std::make_unique<DesktopBuildBridge>(*session.bridge);
+        session.mcpHost = std::make_unique<DesktopMcpLiveHost>(*session.bridge);
+        session.mcpSync =
+            std::make_unique<editor::McpLiveSync>(*session.store, *session.mcpHost, std::make_unique<QtQuietTimer>());
+        // Received scripts are compiled from their source before anything can run them.
+        session.mcpSync->setReceivedProjectPreparer(compileReceivedScripts());
+        session.mcpSync->start();
+    }
+    options.hooks.openBuildWindow = [&session] {
+        editor::BuildWindow window(*session.buildContext, session.buildBridge.get(), session.window.get());
+        window.exec();
+    };
+    options.hooks.openMcpSetup = [&session] {
+        if (!session.mcpHost) {
+            session.store->addConsole(editor::ConsoleLevel::Info,
+                                      "The MCP server setup needs the desktop program: start Zantu without --no-desktop",
+                                      "MCP");
+            return;
+        }
+        editor::McpSetupDialog dialog(*session.store, *session.mcpHost, session.window.get());
+        dialog.exec();
+    };
     auto* shell = new editor::EditorShell(std::move(options));
+    if (session.mcpSync) {
+        shell->addMenuBarWidget(new editor::McpLiveButton(*session.mcpSync));
+    }
     session.window->setContent(shell);
     if (auto* app = dynamic_cast<editor::EditorApplication*>(QCoreApplication::instance())) {
         editor::EditorStore* store = session.store.get();
