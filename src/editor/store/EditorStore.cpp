@@ -111,7 +111,9 @@ void EditorStore::commit(EditorState next, bool record) {
             m_recovery->cancel();
         }
     }
-    notify(m_state, previous);
+    // Hold the new state: a listener that changes the store replaces m_state while others still read it.
+    const EditorStatePtr current = m_state;
+    notify(current, previous);
 }
 
 void EditorStore::notify(const EditorStatePtr& next, const EditorStatePtr& previous) {

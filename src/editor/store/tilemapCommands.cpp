@@ -39,6 +39,9 @@ std::optional<Cell> cellAt(const EntityData& entity, const SceneData& scene, con
     const double sy = world.scale.y == 0 ? 1 : world.scale.y;
     const double column = std::floor((dx * c - dy * s) / sx / tilemap.tileSize.x);
     const double row = std::floor((dx * s + dy * c) / sy / tilemap.tileSize.y);
+    if (std::isnan(column) || std::isnan(row)) {
+        return std::nullopt;
+    }
     // Far-away points stay far away without overflowing the integer.
     constexpr double kFar = 1e12;
     return Cell{static_cast<long long>(std::clamp(column, -kFar, kFar)),

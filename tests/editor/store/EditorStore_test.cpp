@@ -54,6 +54,23 @@ TEST_F(EditorStoreTest, AListenerMayUnsubscribeAnotherDuringNotification) {
     first();
 }
 
+TEST_F(EditorStoreTest, AListenerMayChangeTheStoreWhileItReadsTheStateItWasGiven) {
+    std::vector<std::string> names;
+    auto first = store->subscribe([&](const EditorState& next, const EditorState& previous) {
+        if (next.project != previous.project) {
+            store->addConsole(ConsoleLevel::Info, "changed");
+            names.push_back(next.activeScene()->findEntity(child)->name);
+        }
+    });
+    auto second = store->subscribe(
+        [&](const EditorState& next, const EditorState&) { names.push_back(next.consoleEntries->back()->message); });
+    rename(child, "Renamed");
+    EXPECT_EQ(names, (std::vector<std::string>{"changed", "Renamed", "Project Test opened"}));
+    EXPECT_EQ(lastConsole().message, "changed");
+    first();
+    second();
+}
+
 TEST_F(EditorStoreTest, UnsubscribingAfterTheStoreIsGoneIsHarmless) {
     auto unsubscribe = store->subscribe([](const EditorState&, const EditorState&) {});
     store.reset();

@@ -84,6 +84,11 @@ TEST_F(StorePersistenceTest, WithoutAHostADesktopSaveIsALocalSave) {
     store->saveDesktopProject(false, [&](bool saved) { answer = saved; });
     EXPECT_TRUE(answer);
     EXPECT_EQ(workspaceName(), "Test");
+
+    // A local save that fails is not answered as a success.
+    storage->failWrites("Storage is full");
+    store->saveDesktopProject(false, [&](bool saved) { answer = saved; });
+    EXPECT_FALSE(answer);
 }
 
 TEST_F(StorePersistenceTest, ADesktopSaveOfAnUnchangedProjectAdoptsTheWrittenAssetsAndIsClean) {
