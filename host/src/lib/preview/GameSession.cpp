@@ -83,12 +83,23 @@ void GameSession::setTouchControlsPreview(bool visible) {
 }
 
 void GameSession::renderFrame(double timestampMs, gfx::Canvas& canvas, const gfx::FrameTarget& target) {
+    if (m_drawer && m_drawerResolution != target.resolution) {
+        m_drawer.reset();
+    }
     if (!m_drawer) {
         try {
-            m_drawer = m_options.drawers({canvas.device(), *m_project, m_logicalSize,
-                                          [this](const std::string& entityId, const std::string& type) {
-                                              m_runtime->dispatchUIEvent(entityId, type);
-                                          }});
+            GameSceneDrawerSetup setup{canvas.device(), *m_project, m_logicalSize,
+                                       [this](const std::string& entityId, const std::string& type) {
+                                           m_runtime->dispatchUIEvent(entityId, type);
+                                       }};
+            setup.resolution = target.resolution;
+            setup.warn = [this](const std::string& message) {
+                if (m_options.warn) {
+                    m_options.warn(m_options.logPrefix + message);
+                }
+            };
+            m_drawer = m_options.drawers(setup);
+            m_drawerResolution = target.resolution;
         } catch (const std::exception& error) {
             reportRenderFailure(error.what());
         }
