@@ -10,6 +10,8 @@
 #include "renderer/text/whiteSpace.h"
 
 #include <gtest/gtest.h>
+
+#include <array>
 #include <stb_image_write.h>
 #include <webp/encode.h>
 
@@ -217,6 +219,38 @@ TEST(Image, DecodesJpeg) {
     EXPECT_NEAR(decoded.pixel(8, 8)[0], 200, 4);
     EXPECT_NEAR(decoded.pixel(8, 8)[1], 40, 4);
     EXPECT_EQ(decoded.pixel(8, 8)[3], 255);
+}
+
+TEST(Image, PicturesOverThePixelBudgetAreRefusedFromTheirHeader) {
+    // A PNG header promising 9000 × 9000 RGB pixels, with nothing behind it.
+    std::string pngText("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
+    pngText += std::string("\0\0\x23\x28\0\0\x23\x28\x08\x02\0\0\0", 13);
+    pngText += std::string("\0\0\0\0", 4);
+    const std::vector<std::uint8_t> png(pngText.begin(), pngText.end());
+
+    // A lossless WebP whose header is made to promise 9000 × 9000 pixels (14 bits each, less one).
+    const Image small = Image::filled(4, 4, 0, 0, 0, 255);
+    std::uint8_t* encoded = nullptr;
+    const std::size_t size = WebPEncodeLosslessRGBA(small.pixels.data(), 4, 4, 16, &encoded);
+    ASSERT_GT(size, 25u);
+    std::vector<std::uint8_t> webp(encoded, encoded + size);
+    WebPFree(encoded);
+    ASSERT_EQ(webp[20], 0x2f);
+    std::uint32_t bits = webp[21] | webp[22] << 8 | webp[23] << 16 | static_cast<std::uint32_t>(webp[24]) << 24;
+    bits = (bits & 0xF0000000u) | (8999u << 14) | 8999u;
+    for (int i = 0; i < 4; ++i) {
+        webp[21 + i] = static_cast<std::uint8_t>(bits >> (8 * i));
+    }
+
+    for (const std::vector<std::uint8_t>* bytes : std::array<const std::vector<std::uint8_t>*, 2>{&png, &webp}) {
+        try {
+            decodeImage(*bytes);
+            FAIL() << "decoded";
+        } catch (const std::runtime_error& error) {
+            EXPECT_STREQ(error.what(),
+                         "Unable to decode the image: 9000 × 9000 pixels is more than the 8192 × 8192 limit.");
+        }
+    }
 }
 
 TEST(Image, RejectsDamagedDataWithAReason) {

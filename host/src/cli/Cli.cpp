@@ -8,7 +8,9 @@
 #include "cli/ProjectCommands.h"
 #include "cli/RenderCommand.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 
 namespace zantu::cli {
@@ -16,6 +18,24 @@ namespace zantu::cli {
 namespace {
 
 constexpr std::string_view kVersionLine = "Zantu 0.5.0";
+
+/// Ends a command's output: what it printed must have reached standard output (a full disk, a closed pipe or
+/// /dev/full lose it), else the command fails with a message whatever it returned.
+int finishStandardOutput(int status) {
+    std::cout.flush();
+    // A write that failed earlier left its reason in errno; a failing flush now gives its own.
+    const bool failedBefore = std::ferror(stdout) != 0 || !std::cout.good();
+    const int earlier = errno;
+    errno = 0;
+    const bool flushed = std::fflush(stdout) == 0;
+    if (!flushed || failedBefore) {
+        const int error = !flushed && errno != 0 ? errno : earlier;
+        std::cerr << "Could not write to standard output: " << (error != 0 ? std::strerror(error) : "write failed")
+                  << '\n';
+        return status == 0 ? 1 : status;
+    }
+    return status;
+}
 
 void printHelp(std::ostream& out) {
     out << kVersionLine << ": a desktop editor and engine for 2D games.\n\n"
@@ -81,15 +101,15 @@ int run(int argc, char** argv) {
         const std::string& first = args.front();
         if (first == "--version" || first == "-v") {
             std::cout << kVersionLine << '\n';
-            return 0;
+            return finishStandardOutput(0);
         }
         if (first == "--help" || first == "-h") {
             printHelp(std::cout);
-            return 0;
+            return finishStandardOutput(0);
         }
         for (const auto& command : subcommands()) {
             if (first == command.name) {
-                return command.run(std::span<const std::string>(args).subspan(1));
+                return finishStandardOutput(command.run(std::span<const std::string>(args).subspan(1)));
             }
         }
         if (first.size() > 1 && first[0] == '-' && first != "--no-desktop") {

@@ -140,6 +140,12 @@ int runPlayCommand(const std::vector<std::string>& args, std::ostream& out, std:
     }
     const PlayArguments& play = std::get<PlayArguments>(parsed);
     try {
+        if (play.dumpPath) {
+            refuseToOverwriteInput(*play.dumpPath, play.file);
+            if (play.inputPath) {
+                refuseToOverwriteInput(*play.dumpPath, *play.inputPath);
+            }
+        }
         std::optional<std::vector<ScriptedInputEvent>> events;
         if (play.inputPath) {
             // Read before the project, so a bad event file is refused before anything runs.

@@ -14,6 +14,8 @@
 #include <charconv>
 #include <filesystem>
 #include <numeric>
+#include <stdexcept>
+#include <system_error>
 
 namespace zantu::cli {
 
@@ -51,7 +53,25 @@ ProjectPtr openProjectToRun(const std::string& path) {
     return scripts::compileProjectScripts(compiler, project, scripts::ScriptRecompile::EveryScriptWithSource);
 }
 
+void refuseToOverwriteInput(const std::string& outputPath, const std::string& inputPath) {
+    std::error_code error;
+    // Links and other spellings of the same path count: the file system says whether they are one file.
+    if (fs::equivalent(outputPath, inputPath, error) && !error) {
+        throw std::runtime_error("The output " + outputPath + " is the input file " + inputPath +
+                                 "; writing it would replace the input. Choose another output path.");
+    }
+}
+
 namespace {
+
+/// Whether a name holds a line break or another control character: a file named so cannot be listed, typed or
+/// quoted safely.
+bool hasControlCharacter(std::string_view text) {
+    return std::any_of(text.begin(), text.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x20 || byte == 0x7F;
+    });
+}
 
 bool expectArguments(std::span<const std::string> args, std::size_t count, const char* usage, std::ostream& err) {
     if (args.size() == count) {
@@ -111,11 +131,32 @@ int runNew(std::span<const std::string> args, std::ostream& out, std::ostream& e
         return 2;
     }
     try {
+        if (args[1].empty()) {
+            err << "Give the path of the new project file.\n";
+            return 2;
+        }
+        if (hasControlCharacter(args[1])) {
+            err << "A project path cannot contain line breaks or other control characters.\n";
+            return 2;
+        }
         fs::path path = fs::absolute(args[1]);
+        // What the path names now, before an extension is added: "/dev/null" must not become "/dev/null.zantu".
+        std::error_code statusError;
+        const fs::file_status given = fs::status(path, statusError);
+        if (fs::exists(given) && !fs::is_regular_file(given)) {
+            if (fs::is_directory(given)) {
+                err << path.string() << " is a folder; give the path of a new project file, such as "
+                    << (path / "game.zantu").string() << ".\n";
+            } else {
+                err << path.string() << " is not a regular file (a device, pipe or socket); give the path of a new "
+                    << "project file.\n";
+            }
+            return 1;
+        }
         if (!path.has_extension()) {
             path += ".zantu";
         }
-        if (fs::exists(path)) {
+        if (fs::exists(fs::symlink_status(path))) {
             // Creating a project never replaces someone's work.
             err << "A file already exists at " << path.string() << '\n';
             return 1;

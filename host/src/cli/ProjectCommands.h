@@ -22,6 +22,10 @@ ProjectPtr openProjectToRun(const std::string& path);
 /// false when the text is anything else.
 bool parseWholeNumber(std::string_view text, int& value);
 
+/// Throws when an output path names the same file as an input (the project being played or drawn, an event
+/// file): writing the output would replace it.
+void refuseToOverwriteInput(const std::string& outputPath, const std::string& inputPath);
+
 /// `zantu check FILE`: opens a project file the way the editor does (read, file check, asset hydration,
 /// then loading with its repairs and checks). Prints `ok` and a summary line, or the first error as the
 /// editor words it on `err`. Returns the exit status.

@@ -31,17 +31,19 @@ struct RenderArguments {
     std::optional<std::pair<int, int>> size;
 };
 
-/// Reads "WxH" (whole pixels, 1 to kMaxSide each).
-std::optional<std::pair<int, int>> parseSize(std::string_view text) {
+/// Reads "WxH" (whole pixels, 1 to kMaxSide each); returns the complaint to print for anything else.
+std::variant<std::pair<int, int>, std::string> parseSize(std::string_view text) {
+    const std::string given(text);
     const auto x = text.find_first_of("xX");
-    if (x == std::string_view::npos) {
-        return std::nullopt;
-    }
     int width = 0;
     int height = 0;
-    if (!parseWholeNumber(text.substr(0, x), width) || !parseWholeNumber(text.substr(x + 1), height) || width < 1 || height < 1 ||
-        width > kMaxSide || height > kMaxSide) {
-        return std::nullopt;
+    if (x == std::string_view::npos || !parseWholeNumber(text.substr(0, x), width) ||
+        !parseWholeNumber(text.substr(x + 1), height) || width < 1 || height < 1) {
+        return "--size needs a width and height in whole pixels such as 1280x720, not " + given + ".";
+    }
+    if (width > kMaxSide || height > kMaxSide) {
+        return "--size " + given + " is too large: each side can be at most " + std::to_string(kMaxSide) +
+               " pixels.";
     }
     return std::pair{width, height};
 }
@@ -71,11 +73,11 @@ std::variant<RenderArguments, std::string> parseArguments(const std::vector<std:
                 }
                 parsed.frames = frames;
             } else {
-                parsed.size = parseSize(given);
-                if (!parsed.size) {
-                    return "--size needs a width and height in pixels such as 1280x720 (each 1 to " +
-                           std::to_string(kMaxSide) + "), not " + given + ".";
+                auto size = parseSize(given);
+                if (auto* complaint = std::get_if<std::string>(&size)) {
+                    return std::move(*complaint);
                 }
+                parsed.size = std::get<std::pair<int, int>>(size);
             }
         } else if (arg.size() > 1 && arg[0] == '-') {
             return "Unknown option " + arg + ".";
@@ -159,6 +161,7 @@ int runRenderCommand(const std::vector<std::string>& args, std::ostream& out, st
     }
     const RenderArguments& arguments = std::get<RenderArguments>(parsed);
     try {
+        refuseToOverwriteInput(arguments.outPath, arguments.file);
         const ProjectPtr project = openProjectFile(arguments.file);
         ScenePtr scene;
         if (arguments.frames) {

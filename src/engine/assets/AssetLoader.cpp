@@ -109,10 +109,8 @@ AssetData AssetLoader::readFile(const AssetFile& file) {
     if (!kind) {
         throw AssetImportError(file.name + " is not a supported asset type");
     }
+    // An empty sound or font imports like any other: one that cannot be decoded is reported where it is used.
     const bool isText = *kind == AssetType::Script || *kind == AssetType::Json;
-    if (file.bytes.empty() && !isText && *kind != AssetType::Image) {
-        throw AssetImportError(file.name + " is empty");
-    }
     std::string mimeType = normalizedFileMimeType(file.mimeType);
     if (mimeType.empty()) {
         mimeType = kFallbackMimeType;

@@ -27,8 +27,7 @@ void checkDimensions(int width, int height) {
         throw ImageDecodeError(kUnableToDecode);
     }
     if (static_cast<std::int64_t>(width) * height > kMaxImagePixels) {
-        throw ImageDecodeError(std::string(kUnableToDecode) + ": " + std::to_string(width) + " × " +
-                               std::to_string(height) + " pixels is more than the 16384 × 16384 limit");
+        throw ImageDecodeError(std::string(kUnableToDecode) + ": " + imageTooLargeText(width, height));
     }
 }
 
@@ -98,6 +97,11 @@ DecodedImage decode(std::string_view bytes, bool keepPixels) {
 }
 
 } // namespace
+
+std::string imageTooLargeText(int width, int height) {
+    return std::to_string(width) + " × " + std::to_string(height) + " pixels is more than the " +
+           std::to_string(kMaxImageSide) + " × " + std::to_string(kMaxImageSide) + " limit";
+}
 
 ImageFormat detectImageFormat(std::string_view bytes) {
     constexpr std::string_view kPng("\x89PNG\r\n\x1a\n", 8);

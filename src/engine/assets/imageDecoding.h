@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -30,9 +31,16 @@ struct DecodedImage {
     std::vector<std::uint8_t> pixels;
 };
 
-/// The most pixels a picture may have (16384 × 16384): decoding a larger one would need gigabytes, and
-/// no graphics card could hold it as one texture.
-inline constexpr std::int64_t kMaxImagePixels = std::int64_t{16384} * 16384;
+/// The longest side of the largest picture the program decodes.
+inline constexpr int kMaxImageSide = 8192;
+
+/// The most pixels a picture may have (8192 × 8192, 256 MB once decoded): the largest texture every graphics
+/// device the renderer runs on accepts. A larger one is refused from its header, before anything is decoded: a
+/// small compressed file can promise gigabytes of pixels.
+inline constexpr std::int64_t kMaxImagePixels = std::int64_t{kMaxImageSide} * kMaxImageSide;
+
+/// "{width} × {height} pixels is more than the 8192 × 8192 limit".
+std::string imageTooLargeText(int width, int height);
 
 /// The format of a picture judged by its signature bytes.
 ImageFormat detectImageFormat(std::string_view bytes);

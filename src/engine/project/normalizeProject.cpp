@@ -2,8 +2,10 @@
 
 #include "engine/animation/spriteAnimation.h"
 #include "engine/assets/assetNormalization.h"
+#include "engine/components/completeComponents.h"
 #include "engine/core/Scene.h"
 #include "engine/input/inputMap.h"
+#include "shared/utils/jsonDepth.h"
 #include "shared/utils/text.h"
 
 #include <algorithm>
@@ -278,6 +280,31 @@ void normalizeEntities(Json& owner) {
     }
 }
 
+/// Hierarchy lists hold entity ids. An element of another kind names no entity, so it fails the way scene
+/// validation fails for an id that names none, rather than being dropped with the rest of its list.
+void checkHierarchyIds(const Json& scene) {
+    if (const auto roots = scene.find("rootEntityIds"); roots != scene.end() && roots->is_array()) {
+        for (const Json& id : *roots) {
+            if (!id.is_string()) {
+                throw ProjectError("Scene contains an invalid root entity " + id.dump());
+            }
+        }
+    }
+    for (const Json& entity : scene["entities"]) {
+        const auto children = entity.find("children");
+        if (children == entity.end() || !children->is_array()) {
+            continue;
+        }
+        for (const Json& id : *children) {
+            if (!id.is_string()) {
+                const std::string* entityId = stringAt(entity, "id");
+                throw ProjectError("Entity " + (entityId ? *entityId : std::string()) +
+                                   " references a missing child");
+            }
+        }
+    }
+}
+
 void normalizeSceneSettings(Json& scene) {
     Json& settings = scene["settings"];
     if (!settings.is_object()) {
@@ -293,11 +320,13 @@ void normalizeSceneSettings(Json& scene) {
 void prepareClip(Json& clip) {
     const auto frames = clip.find("frames");
     const bool hasFrames = frames != clip.end() && frames->is_array() && !frames->empty();
-    if (!clip.contains("type")) {
+    // A null is how an absent optional key is written, and reads back as absent: derive it now rather than on
+    // the next load.
+    if (!clip.contains("type") || clip["type"].is_null()) {
         clip["type"] = hasFrames ? "sprite" : "property";
     }
     clip["fps"] = std::max(1.0, numberOr(clip, "fps", 12));
-    if (!clip.contains("playback")) {
+    if (!clip.contains("playback") || clip["playback"].is_null()) {
         const auto loop = clip.find("loop");
         clip["playback"] = loop != clip.end() && loop->is_boolean() && loop->get<bool>() ? "loop" : "once";
     }
@@ -351,6 +380,16 @@ void normalizeController(Json& controller, const std::unordered_set<std::string>
     requireObjects(parameters);
     requireObjects(states);
     requireObjects(transitions);
+    // An absent id is read as the empty id; use that here too, so the default state and the controller's
+    // asset are the ones the next load would choose.
+    if (!controller.contains("id")) {
+        controller["id"] = "";
+    }
+    for (Json& state : states) {
+        if (!state.contains("id")) {
+            state["id"] = "";
+        }
+    }
 
     for (Json& parameter : parameters) {
         const std::string* name = stringAt(parameter, "name");
@@ -488,6 +527,37 @@ void linkAnimators(Json& project) {
     }
 }
 
+/// Scene entities with the components completion adds after reading (the automatic tilemap collider); the
+/// same scene when nothing was added.
+ScenePtr completeSceneEntities(const ScenePtr& scene) {
+    std::shared_ptr<SceneData> copy;
+    for (std::size_t i = 0; i < scene->entities.size(); ++i) {
+        const EntityPtr& entity = scene->entities[i];
+        EntityPtr completed = completeEntityComponents(entity);
+        if (completed != entity) {
+            if (!copy) {
+                copy = std::make_shared<SceneData>(*scene);
+            }
+            copy->entities.set(i, std::move(completed));
+        }
+    }
+    return copy ? ScenePtr(std::move(copy)) : scene;
+}
+
+PrefabPtr completePrefabEntities(const PrefabPtr& prefab) {
+    std::shared_ptr<PrefabData> copy;
+    for (std::size_t i = 0; i < prefab->entities.size(); ++i) {
+        EntityPtr completed = completeEntityComponents(prefab->entities[i]);
+        if (completed != prefab->entities[i]) {
+            if (!copy) {
+                copy = std::make_shared<PrefabData>(*prefab);
+            }
+            copy->entities[i] = std::move(completed);
+        }
+    }
+    return copy ? PrefabPtr(std::move(copy)) : prefab;
+}
+
 } // namespace
 
 bool hasProjectShape(const Json& value) {
@@ -507,6 +577,11 @@ bool hasProjectShape(const Json& value) {
 }
 
 ProjectPtr normalizeProject(Json project) {
+    // A value handed over already parsed (by the host, a peer) is held to the same depth limit as text: reading
+    // it into records recurses.
+    if (jsonValueExceedsDepth(project)) {
+        throw ProjectError(std::string(kJsonTooDeepMessage));
+    }
     if (!hasProjectShape(project)) {
         throw ProjectShapeError();
     }
@@ -526,6 +601,7 @@ ProjectPtr normalizeProject(Json project) {
     for (Json& scene : project["scenes"]) {
         normalizeSceneSettings(scene);
         normalizeEntities(scene);
+        checkHierarchyIds(scene);
     }
     for (Json& prefab : project["prefabs"]) {
         normalizeEntities(prefab);
@@ -556,6 +632,12 @@ ProjectPtr normalizeProject(Json project) {
     }
     for (auto& clip : result->animations) {
         clip = finishClip(clip);
+    }
+    for (auto& scene : result->scenes) {
+        scene = completeSceneEntities(scene);
+    }
+    for (auto& prefab : result->prefabs) {
+        prefab = completePrefabEntities(prefab);
     }
     for (const auto& scene : result->scenes) {
         Scene check(scene);

@@ -1,5 +1,7 @@
 #include "renderer/image/Image.h"
 
+#include "engine/assets/imageDecoding.h"
+
 #include <stb_image.h>
 #include <stb_image_write.h>
 #include <webp/decode.h>
@@ -19,9 +21,19 @@ bool looksLikeWebp(std::span<const std::uint8_t> bytes) {
            std::memcmp(bytes.data() + 8, "WEBP", 4) == 0;
 }
 
+/// Refuses a picture whose header promises more pixels than the budget, before the decoder allocates them.
+void checkPixelBudget(int width, int height) {
+    if (static_cast<std::int64_t>(width) * height > kMaxImagePixels) {
+        throw std::runtime_error("Unable to decode the image: " + imageTooLargeText(width, height) + ".");
+    }
+}
+
 Image decodeWebp(std::span<const std::uint8_t> bytes) {
     int width = 0;
     int height = 0;
+    if (WebPGetInfo(bytes.data(), bytes.size(), &width, &height)) {
+        checkPixelBudget(width, height);
+    }
     std::uint8_t* data = WebPDecodeRGBA(bytes.data(), bytes.size(), &width, &height);
     if (data == nullptr) {
         throw std::runtime_error("Unable to decode the image: the WebP data is damaged or uses an unsupported form.");
@@ -63,6 +75,9 @@ Image decodeImage(std::span<const std::uint8_t> bytes) {
     int width = 0;
     int height = 0;
     int channels = 0;
+    if (stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height, &channels)) {
+        checkPixelBudget(width, height);
+    }
     stbi_uc* data = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height, &channels, 4);
     if (data == nullptr) {
         const char* reason = stbi_failure_reason();

@@ -11,6 +11,9 @@ namespace zantu {
 
 namespace {
 
+/// The largest frame, button or pointer number an event file may hold.
+constexpr int kLargestWholeNumber = 1'000'000'000;
+
 constexpr std::string_view kTypes =
     "keydown, keyup, pointerdown, pointermove, pointerup, pointercancel, gamepad or blur";
 
@@ -65,8 +68,11 @@ public:
         const bool whole = value.is_number_integer() || value.is_number_unsigned() ||
                            (value.is_number_float() && std::isfinite(value.get<double>()) &&
                             std::floor(value.get<double>()) == value.get<double>());
-        if (!whole || value.get<double>() < least || value.get<double>() > 1e9) {
+        if (!whole || value.get<double>() < least) {
             fail(std::string("\"") + key + "\" must be a whole number of at least " + std::to_string(least) + ".");
+        }
+        if (value.get<double>() > kLargestWholeNumber) {
+            fail(std::string("\"") + key + "\" must be at most " + std::to_string(kLargestWholeNumber) + ".");
         }
         return static_cast<int>(value.get<double>());
     }

@@ -132,8 +132,28 @@ struct Codec<std::shared_ptr<const T>> {
     }
 };
 
-/// Lists (std::vector, PersistentVector): an array whose every element must read, else the list keeps
-/// its default.
+/// Whether a codec can read the good parts of a value whose other parts do not read (lists and maps).
+template <class C, class V>
+concept Salvaging = requires(const Json& json, V& value) {
+    { C::salvage(json, value) } -> std::same_as<bool>;
+};
+
+/// Reads one element for a salvaging read: strictly, or, when that fails, its own good parts.
+template <class T>
+bool readElementLeniently(const Json& json, T& item) {
+    if (Codec<T>::read(json, item)) {
+        return true;
+    }
+    if constexpr (Salvaging<Codec<T>, T>) {
+        item = T{};
+        return Codec<T>::salvage(json, item);
+    }
+    return false;
+}
+
+/// Lists (std::vector, PersistentVector): a strict read needs every element to read. `salvage` keeps the
+/// elements that read and skips the others, for a record that keeps the stored list besides (see
+/// RecordDefinition::read).
 template <class List, class T>
 struct ListCodec {
     static constexpr FieldKind kind = FieldKind::Array;
@@ -151,6 +171,20 @@ struct ListCodec {
                 return false;
             }
             items.push_back(std::move(item));
+        }
+        value = std::move(items);
+        return true;
+    }
+    static bool salvage(const Json& json, List& value) {
+        if (!json.is_array()) {
+            return false;
+        }
+        List items;
+        for (const Json& element : json) {
+            T item{};
+            if (readElementLeniently(element, item)) {
+                items.push_back(std::move(item));
+            }
         }
         value = std::move(items);
         return true;
@@ -213,6 +247,21 @@ struct Codec<std::map<std::string, T, std::less<>>> {
         value = std::move(items);
         return true;
     }
+    /// Keeps the entries that read and skips the others (see ListCodec::salvage).
+    static bool salvage(const Json& json, Map& value) {
+        if (!json.is_object()) {
+            return false;
+        }
+        Map items;
+        for (auto it = json.begin(); it != json.end(); ++it) {
+            T item{};
+            if (readElementLeniently(it.value(), item)) {
+                items.emplace(it.key(), std::move(item));
+            }
+        }
+        value = std::move(items);
+        return true;
+    }
     static Json write(const Map& value) {
         Json object = Json::object();
         for (const auto& [key, item] : value) {
@@ -246,6 +295,12 @@ struct FieldIO {
     std::string name;
     std::function<bool(const Json&, T&)> read;
     std::function<void(const T&, Json&)> write;
+    /// Reads what can be read of a stored value that `read` refused (the good elements of a list); false
+    /// when nothing can.
+    std::function<bool(const Json&, T&)> salvage;
+    /// The field as `write` would give it right after reading this refused stored value, so a writer can
+    /// tell whether anyone changed the field since.
+    std::function<Json(const Json&)> asRead;
     FieldInfo info;
 };
 
@@ -287,22 +342,34 @@ public:
         (add(std::move(decls)), ...);
     }
 
-    /// Reads a JSON object into a record: declared keys through their codecs (a value of the wrong type
-    /// keeps the default), every other key into the record's unknown keys.
+    /// Reads a JSON object into a record: declared keys through their codecs, every other key into the
+    /// record's unknown keys. A declared key whose stored value does not read (a value of the wrong type, a
+    /// list with a bad element) is never lost: the record takes what can be read of it (the good elements of a
+    /// list, else the default) and keeps the stored value among its unknown keys, and `write` gives the
+    /// stored value back as long as the field was not changed since.
     void read(const Json& json, T& record) const {
         if (!json.is_object()) {
             return;
         }
         Json unknown;
+        const auto keep = [&unknown](const std::string& key, const Json& value) {
+            if (unknown.is_null()) {
+                unknown = Json::object();
+            }
+            unknown[key] = value;
+        };
         for (auto it = json.begin(); it != json.end(); ++it) {
             const auto found = m_index.find(it.key());
             if (found == m_index.end()) {
-                if (unknown.is_null()) {
-                    unknown = Json::object();
+                keep(it.key(), it.value());
+                continue;
+            }
+            const auto& field = m_fields[found->second];
+            if (!field.read(it.value(), record)) {
+                if (field.salvage) {
+                    field.salvage(it.value(), record);
                 }
-                unknown.emplace(it.key(), it.value());
-            } else {
-                m_fields[found->second].read(it.value(), record);
+                keep(it.key(), it.value());
             }
         }
         if (!unknown.is_null()) {
@@ -310,11 +377,24 @@ public:
         }
     }
 
-    /// Writes a record as a JSON object: its unknown keys, then every declared field.
+    /// Writes a record as a JSON object: its unknown keys, then every declared field, except a field whose
+    /// stored value did not read and that nobody changed since: its stored value stays as it was.
     Json write(const T& record) const {
         Json object = Json::object();
         record.unknownKeys.writeInto(object);
+        const bool mayKeep = !record.unknownKeys.empty();
         for (const auto& field : m_fields) {
+            if (mayKeep && field.asRead) {
+                if (const Json* stored = record.unknownKeys.find(field.name)) {
+                    Json current = Json::object();
+                    field.write(record, current);
+                    const auto written = current.find(field.name);
+                    const Json value = written == current.end() ? Json() : *written;
+                    if (value == field.asRead(*stored)) {
+                        continue;
+                    }
+                }
+            }
             field.write(record, object);
         }
         return object;
@@ -375,6 +455,33 @@ private:
                 object[name] = Codec::write(record.*member);
             };
         }
+        // What the field holds right after a refused stored value was read: its salvaged part, else the
+        // record's default.
+        if constexpr (detail::Salvaging<Codec, Value>) {
+            io.salvage = [member](const Json& json, T& record) {
+                Value value{};
+                if (!Codec::salvage(json, value)) {
+                    return false;
+                }
+                record.*member = std::move(value);
+                return true;
+            };
+        }
+        io.asRead = [member](const Json& stored) {
+            if constexpr (detail::Salvaging<Codec, Value>) {
+                Value value{};
+                if (Codec::salvage(stored, value)) {
+                    return Codec::write(value);
+                }
+            }
+            (void)stored;
+            static const T defaults{};
+            if constexpr (Traits::optional) {
+                return defaults.*member ? Codec::write(*(defaults.*member)) : Json();
+            } else {
+                return Codec::write(defaults.*member);
+            }
+        };
         io.info.name = name;
         io.info.kind = Codec::kind;
         io.info.optional = Traits::optional;
@@ -385,11 +492,14 @@ private:
             const auto found = object.find(name);
             return found == object.end() ? Json(nullptr) : *found;
         };
-        io.info.set = [read = io.read](void* record, const Json& value) {
+        io.info.set = [read = io.read, name](void* record, const Json& value) {
             T& target = *static_cast<T*>(record);
             T copy = target;
             if (!read(value, copy)) {
                 return false;
+            }
+            if (copy.unknownKeys.find(name) != nullptr) {
+                copy.unknownKeys.erase(name); // a stored value that did not read is replaced by this one
             }
             target = std::move(copy);
             return true;

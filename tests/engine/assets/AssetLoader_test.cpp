@@ -113,6 +113,22 @@ TEST(AssetLoader, TextFilesCarryTheirTextAndOtherFilesTheFallbackType) {
     EXPECT_EQ(empty.src, "data:application/json;base64,");
 }
 
+TEST(AssetLoader, EmptySoundsAndFontsImportAndTheirBatchWithThem) {
+    // A sound or font that cannot be decoded is reported when it is played or drawn, not on import.
+    const AssetFile files[] = {
+        {"silence.wav", "audio/wav", ""},
+        {"blank.ttf", "font/ttf", ""},
+        {"level.json", "application/json", "{}"},
+    };
+    const std::vector<AssetData> assets = AssetLoader::importFiles(files);
+    ASSERT_EQ(assets.size(), 3u);
+    EXPECT_EQ(assets[0].type, AssetType::Audio);
+    EXPECT_EQ(assets[0].src, "data:audio/wav;base64,");
+    EXPECT_EQ(assets[0].size, 0);
+    EXPECT_EQ(assets[1].type, AssetType::Font);
+    EXPECT_EQ(assets[1].src, "data:font/ttf;base64,");
+}
+
 TEST(AssetLoader, TextWithBrokenEncodingIsRepairedNotRefused) {
     const std::pair<std::string, std::string> cases[] = {
         {"plain", "plain"},
@@ -148,8 +164,6 @@ TEST(AssetLoader, BadFilesFailWithAClearMessage) {
         {{"empty.png", "image/png", ""}, "Unable to decode image"},
         {{"fake.webp", "image/webp", std::string("RIFF\x10\0\0\0WEBPVP8 garbage", 23)}, "Unable to decode image"},
         {{"text.png", "image/png", "just text"}, "Unable to decode image"},
-        {{"silence.wav", "audio/wav", ""}, "silence.wav is empty"},
-        {{"font.ttf", "font/ttf", ""}, "font.ttf is empty"},
         {{"", "image/png", png}, "An imported file has no name"},
         {{"   ", "image/png", png}, "An imported file has no name"},
         {{"art/hero.png", "image/png", png}, "art/hero.png is not a valid file name"},
@@ -171,7 +185,7 @@ TEST(AssetLoader, ImagesLargerThanTheLimitAreRefusedBeforeDecoding) {
     header += std::string("\0\0\x42\x68\0\0\x42\x68\x08\x02\0\0\0", 13);
     header += std::string("\0\0\0\0", 4);
     EXPECT_EQ(importError({"huge.png", "image/png", header}),
-              "Unable to decode image: 17000 × 17000 pixels is more than the 16384 × 16384 limit");
+              "Unable to decode image: 17000 × 17000 pixels is more than the 8192 × 8192 limit");
 }
 
 TEST(AssetLoader, AnImportFailsWholeOnTheFirstBadFile) {

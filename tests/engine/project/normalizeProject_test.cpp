@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 
 namespace zantu {
@@ -283,15 +284,102 @@ TEST(ProjectLoading, ControllersAreRepairedAndListedAsAssets) {
     EXPECT_TRUE(normalized(document)["scenes"][0]["entities"][0]["components"][1]["controllerId"].is_null());
 }
 
+TEST(ProjectLoading, TilemapsWithCollisionLayersGainTheirColliderInScenesAndPrefabs) {
+    Json document = minimalProject();
+    const Json tilemap = {{"type", "Tilemap"}, {"layers", {{{"id", "a"}}, {{"id", "b"}, {"collision", true}}}}};
+    document["scenes"][0]["entities"][0]["components"].push_back(tilemap);
+    Json prefabEntity = document["scenes"][0]["entities"][0];
+    prefabEntity["id"] = "p1";
+    document["prefabs"] = {{{"id", "prefab_1"}, {"name", "Map"}, {"rootEntityId", "p1"}, {"entities", {prefabEntity}}}};
+    const Json once = normalized(document);
+    for (const Json* components : {&once["scenes"][0]["entities"][0]["components"],
+                                   &once["prefabs"][0]["entities"][0]["components"]}) {
+        ASSERT_EQ(components->size(), 3u) << *components;
+        EXPECT_EQ((*components)[2]["type"], "TilemapCollider2D");
+        EXPECT_EQ((*components)[2]["collisionLayerIds"], Json::array());
+        EXPECT_EQ((*components)[2]["mergeAdjacent"], true);
+    }
+    EXPECT_EQ(normalized(once)["scenes"][0]["entities"][0]["components"].size(), 3u) << "no second collider";
+
+    // Without a collision layer nothing is added.
+    document["scenes"][0]["entities"][0]["components"][1]["layers"][1]["collision"] = false;
+    EXPECT_EQ(normalized(document)["scenes"][0]["entities"][0]["components"].size(), 2u);
+}
+
+TEST(ProjectLoading, ABadElementNeverCostsTheRestOfItsListOrTheStoredValue) {
+    const Json animator = {{"type", "Animator"}, {"clipIds", {"c1", nullptr}}};
+    const struct {
+        const char* name;
+        std::function<void(Json&)> change;
+        std::string message; // "ok" when the document loads
+        const char* pointer; // where the stored value is written back
+        Json expected;
+    } cases[] = {
+        {"matrix entry of an unknown layer",
+         [](Json& d) { d["settings"]["collisionMatrix"] = {{"OldLayer", nullptr}}; }, "ok",
+         "/settings/collisionMatrix/OldLayer", nullptr},
+        {"matrix entry of a kind that is not a flag",
+         [](Json& d) { d["settings"]["collisionMatrix"] = {{"Default", {{"Ghost", "no"}}}}; }, "ok",
+         "/settings/collisionMatrix/Default/Ghost", "no"},
+        {"root id that is not a text", [](Json& d) { d["scenes"][0]["rootEntityIds"] = {"e1", nullptr}; },
+         "Scene contains an invalid root entity null", "", {}},
+        {"child id that is not a text", [](Json& d) { d["scenes"][0]["entities"][0]["children"] = {"e2", 7}; },
+         "Entity e1 references a missing child", "", {}},
+        {"clip id that is not a text",
+         [&](Json& d) { d["scenes"][0]["entities"][0]["components"].push_back(animator); }, "ok",
+         "/scenes/0/entities/0/components/1/clipIds", Json({"c1", nullptr})},
+        {"tint stored as a number",
+         [](Json& d) {
+             d["scenes"][0]["entities"][0]["components"].push_back({{"type", "SpriteRenderer"}, {"tint", 5}});
+         },
+         "ok", "/scenes/0/entities/0/components/1/tint", 5},
+    };
+    for (const auto& c : cases) {
+        Json document = minimalProject();
+        c.change(document);
+        ASSERT_EQ(parseMessage(document), c.message) << c.name;
+        if (c.message != "ok") {
+            continue;
+        }
+        const Json once = normalized(document);
+        EXPECT_EQ(once.at(Json::json_pointer(c.pointer)), c.expected) << c.name;
+        EXPECT_EQ(normalized(once), once) << c.name;
+    }
+
+    // What the program works with keeps every good element.
+    Json document = minimalProject();
+    document["settings"]["collisionMatrix"] = {{"OldLayer", nullptr}, {"Default", {{"Default", false}}}};
+    document["scenes"][0]["entities"][0]["components"].push_back(animator);
+    const ProjectPtr project = ProjectStorage::parse(writeCompactJson(document));
+    ASSERT_TRUE(project->settings.collisionMatrix.has_value()) << "the matrix is not lost";
+    EXPECT_FALSE(layersCanCollide(project->settings, "Default", "Default"));
+    const auto* loaded = project->scenes[0]->entities[0]->component<AnimatorComponent>();
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->clipIds, std::vector<std::string>{"c1"});
+}
+
 TEST(ProjectLoading, NormalisingTwiceChangesNothing) {
     std::vector<Json> documents = {minimalProject()};
     for (const char* id : {"empty", "platformer", "topdown"}) {
         documents.push_back(writeProject(*createProjectFromTemplate(id)));
     }
+    // Stored forms that once changed again on a second pass.
+    const std::function<void(Json&)> oddities[] = {
+        [](Json& d) { d["animatorControllers"] = {Json::object()}; },
+        [](Json& d) { d["animatorControllers"] = {{{"id", "ctl"}, {"name", "C"}, {"states", {Json::object()}}}}; },
+        [](Json& d) {
+            d["animations"] = {{{"id", "a"}}, {{"id", "b"}, {"type", 5}}, {{"id", "c"}, {"playback", nullptr}}};
+        },
+        [](Json& d) { d["animations"] = {{{"id", "a"}, {"type", nullptr}, {"frames", {{{"id", "f"}}}}}}; },
+    };
+    for (const auto& change : oddities) {
+        documents.push_back(minimalProject());
+        change(documents.back());
+    }
     for (const Json& document : documents) {
         const Json once = normalized(document);
-        EXPECT_EQ(normalized(once), once) << document["name"];
-        EXPECT_EQ(once["assets"].size(), document["assets"].size()) << "no second controller asset";
+        EXPECT_EQ(normalized(once), once) << document;
+        EXPECT_EQ(normalized(once)["assets"].size(), once["assets"].size()) << "no second controller asset";
     }
 }
 

@@ -6,8 +6,16 @@
 
 #include "shared/utils/file.h"
 #include "shared/utils/json.h"
+#include "shared/utils/jsonDepth.h"
+
+#include <QProcess>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <fstream>
 
 namespace zantu::cli {
 namespace {
@@ -22,8 +30,138 @@ protected:
         return path.string();
     }
 
+    /// A loadable document: the empty template as `new` writes it.
+    Json emptyProject() {
+        const std::string path = (folder / "template.zantu").string();
+        if (!fs::exists(path)) {
+            EXPECT_EQ(call(runNew, {"empty", path}).status, 0);
+        }
+        return parseJson(readFile(path));
+    }
+
     host::test::TempFolder folder;
 };
+
+TEST_F(ProjectCommands, NormalizeGivesALoadedTilemapWithCollisionItsCollider) {
+    Json document = emptyProject();
+    document["scenes"][0]["entities"][0]["components"].push_back(
+        {{"type", "Tilemap"}, {"layers", {{{"id", "ground"}, {"collision", true}}}}});
+    const Output output = call(runNormalize, {write("map.zantu", writeJson(document))});
+    ASSERT_EQ(output.status, 0) << output.err;
+    const Json normalized = parseJson(output.out);
+    std::vector<std::string> types;
+    for (const Json& component : normalized["scenes"][0]["entities"][0]["components"]) {
+        types.push_back(component["type"]);
+    }
+    EXPECT_EQ(types, (std::vector<std::string>{"Transform", "Camera2D", "Tilemap", "TilemapCollider2D"}));
+}
+
+TEST_F(ProjectCommands, CheckRefusesADeeplyNestedDocumentWithAMessage) {
+    // About 600 KB: 300,000 nested arrays under a key the program does not know.
+    std::string text = writeJson(emptyProject());
+    const std::size_t depth = 300'000;
+    text.insert(1, "\"deep\": " + std::string(depth, '[') + std::string(depth, ']') + ",");
+    const Output output = call(runCheck, {write("deep.zantu", text)});
+    EXPECT_EQ(output.status, 1);
+    EXPECT_EQ(output.err, std::string(kJsonTooDeepMessage) + "\n");
+}
+
+TEST_F(ProjectCommands, CheckReadsOnlyRegularFilesOfBoundedSizeAndTheWholeText) {
+    const std::string project = writeJson(emptyProject());
+    Json withAsset = emptyProject();
+    withAsset["assets"].push_back({{"id", "asset_pipe"},
+                                   {"name", "pipe.png"},
+                                   {"type", "image"},
+                                   {"mimeType", "image/png"},
+                                   {"src", ""},
+                                   {"sourcePath", "art/pipe.png"}});
+    fs::create_directories(folder / "art");
+    ASSERT_EQ(::mkfifo((folder / "art/pipe.png").c_str(), 0600), 0);
+    const std::string pipeProject = write("pipe.zantu", writeJson(withAsset));
+    withAsset["assets"][0]["sourcePath"] = "art/huge.png";
+    const std::string hugeAssetProject = write("hugeasset.zantu", writeJson(withAsset));
+    std::ofstream(folder / "art/huge.png").put('x');
+    fs::resize_file(folder / "art/huge.png", kMaxReadBytes + 1); // sparse
+    const std::string hugeProject = write("huge.zantu", project);
+    fs::resize_file(hugeProject, kMaxReadBytes + 1);
+    fs::create_directories(folder / "folder.zantu");
+
+    const struct {
+        std::string path;
+        std::string error;
+    } cases[] = {
+        {"/dev/zero", "Could not read /dev/zero: it is not a regular file\n"},
+        {(folder / "folder.zantu").string(), "Could not read " + (folder / "folder.zantu").string() +
+                                                 ": it is a folder, not a file\n"},
+        {pipeProject, "Could not read " + (folder / "art/pipe.png").string() + ": it is not a regular file\n"},
+        {hugeAssetProject, "huge.png exceeds the 64 MB asset limit\n"},
+        {hugeProject, "huge.zantu exceeds the 64 MB asset limit\n"},
+        {write("nul.zantu", project + std::string("\0{\"more\": 1}", 12)),
+         "Invalid JSON at line " + std::to_string(std::count(project.begin(), project.end(), '\n') + 1) +
+             ", column 1: the text holds a NUL byte\n"},
+    };
+    for (const auto& c : cases) {
+        const Output output = call(runCheck, {c.path});
+        EXPECT_EQ(output.status, 1) << c.path;
+        EXPECT_EQ(output.err, c.error);
+    }
+}
+
+TEST_F(ProjectCommands, NewRefusesPathsThatAreNotNewFiles) {
+    fs::create_directories(folder / "games");
+    const std::string kControlCharacters = "A project path cannot contain line breaks or other control characters.\n";
+    const struct {
+        std::string path;
+        int status;
+        std::string error;
+    } cases[] = {
+        {(folder / "line\nbreak").string(), 2, kControlCharacters},
+        {(folder / "bell\x07").string(), 2, kControlCharacters},
+        {"", 2, "Give the path of the new project file.\n"},
+        {"/dev/null", 1,
+         "/dev/null is not a regular file (a device, pipe or socket); give the path of a new project file.\n"},
+        {(folder / "games").string(), 1,
+         (folder / "games").string() + " is a folder; give the path of a new project file, such as " +
+             (folder / "games/game.zantu").string() + ".\n"},
+    };
+    for (const auto& c : cases) {
+        const Output output = call(runNew, {"empty", c.path});
+        EXPECT_EQ(output.status, c.status) << c.path;
+        EXPECT_EQ(output.err, c.error);
+    }
+    EXPECT_FALSE(fs::exists("/dev/null.zantu"));
+    EXPECT_TRUE(fs::is_empty(folder / "games"));
+}
+
+TEST_F(ProjectCommands, OutputThatCannotBeWrittenFailsTheCommand) {
+    const std::string path = (folder / "game.zantu").string();
+    ASSERT_EQ(call(runNew, {"empty", path}).status, 0);
+    for (const QStringList& arguments : {QStringList{"normalize", QString::fromStdString(path)},
+                                         QStringList{"check", QString::fromStdString(path)}, QStringList{"--help"}}) {
+        QProcess zantu;
+        zantu.setStandardOutputFile(QStringLiteral("/dev/full"));
+        zantu.start(QStringLiteral(ZANTU_PROGRAM), arguments);
+        ASSERT_TRUE(zantu.waitForFinished(30000));
+        EXPECT_EQ(zantu.exitCode(), 1) << arguments.join(' ').toStdString();
+        EXPECT_EQ(zantu.readAllStandardError().toStdString(),
+                  "Could not write to standard output: No space left on device\n");
+    }
+}
+
+TEST_F(ProjectCommands, PlayNeverDumpsOverItsInputs) {
+    const std::string path = (folder / "game.zantu").string();
+    ASSERT_EQ(call(runNew, {"empty", path}).status, 0);
+    const std::string before = readFile(path);
+    const std::string events = write("events.json", "[]");
+    for (const std::string& dump : {path, (folder / "." / "game.zantu").string(), events}) {
+        const Output played =
+            call(runPlayCommand, {"--headless", path, "--frames", "1", "--dump", dump, "--input", events});
+        EXPECT_EQ(played.status, 1) << dump;
+        EXPECT_NE(played.err.find("writing it would replace the input"), std::string::npos) << played.err;
+    }
+    EXPECT_EQ(readFile(path), before);
+    EXPECT_EQ(readFile(events), "[]");
+}
 
 TEST_F(ProjectCommands, NewProjectsFromEveryTemplatePassCheck) {
     for (const auto& [id, name] :

@@ -57,7 +57,10 @@ TEST_F(RenderCommand, BadCommandLinesExitWithStatusTwo) {
         {{"game.zantu", "--out", "a.png", "--frames", "ten"}, "--frames needs a whole number"},
         {{"game.zantu", "--out", "a.png", "--size", "640"}, "--size needs a width and height"},
         {{"game.zantu", "--out", "a.png", "--size", "0x10"}, "--size needs a width and height"},
-        {{"game.zantu", "--out", "a.png", "--size", "99999x10"}, "--size needs a width and height"},
+        {{"game.zantu", "--out", "a.png", "--size", "99999x10"},
+         "--size 99999x10 is too large: each side can be at most 8192 pixels."},
+        {{"game.zantu", "--out", "a.png", "--size", "16384x16384"}, "--size 16384x16384 is too large"},
+        {{"game.zantu", "--out", "a.png", "--size", "99999999999x10"}, "--size needs a width and height"},
         {{"game.zantu", "--out", "a.png", "--fast"}, "Unknown option --fast."},
         {{"game.zantu", "other.zantu", "--out", "a.png"}, "Only one project file"},
     };
@@ -67,6 +70,20 @@ TEST_F(RenderCommand, BadCommandLinesExitWithStatusTwo) {
         EXPECT_NE(result.err.find(c.complaint), std::string::npos) << result.err;
         EXPECT_NE(result.err.find("Usage: zantu render"), std::string::npos);
     }
+}
+
+TEST_F(RenderCommand, ThePictureNeverReplacesTheProjectItIsDrawnFrom) {
+    const std::string project = newProject("empty");
+    const std::string before = readFile(project);
+    const fs::path link = folder / "link.png";
+    fs::create_symlink(project, link);
+    const std::string sameFile = (fs::path(project).parent_path() / "." / "game.zantu").string();
+    for (const std::string& out : {project, link.string(), sameFile}) {
+        const Output result = render({project, "--out", out});
+        EXPECT_EQ(result.status, 1) << out;
+        EXPECT_NE(result.err.find("writing it would replace the input"), std::string::npos) << result.err;
+    }
+    EXPECT_EQ(readFile(project), before);
 }
 
 TEST_F(RenderCommand, AProjectThatCannotBeOpenedExitsWithStatusOne) {

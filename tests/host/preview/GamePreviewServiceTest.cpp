@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zantu::host {
@@ -69,6 +72,37 @@ TEST_F(GamePreviewCommands, OpeningMakesOneWindowAndReloadsItAfterwards) {
     ASSERT_EQ(previewEvents.size(), 1u);
     EXPECT_EQ(previewEvents[0]["name"], events::kPreviewReload);
     EXPECT_TRUE(previewEvents[0]["payload"].is_null());
+}
+
+TEST_F(GamePreviewCommands, TheEditorsCallAnswersOnceTheWindowExistsOrWithItsFailure) {
+    bool failing = false;
+    host->preview().setWindowFactory([&](HostCommands&, HostEvents&) -> QWidget* {
+        if (failing) {
+            throw std::runtime_error("No OpenGL context");
+        }
+        return new QWidget();
+    });
+    const auto callFromTheEditor = [&] {
+        std::optional<CommandResult> answer;
+        QWidget* windowWhenAnswered = nullptr;
+        host->commands().call("open_game_preview", {{"project", project("Cats", 640, 360)}}, nullptr,
+                              [&](const CommandResult& result) {
+                                  answer = result;
+                                  windowWhenAnswered = window();
+                              });
+        EXPECT_TRUE(test::waitUntil([&] { return answer.has_value(); }));
+        return std::pair{answer.value_or(CommandResult::failure("no answer")), windowWhenAnswered};
+    };
+
+    failing = true;
+    const auto [failed, noWindow] = callFromTheEditor();
+    EXPECT_EQ(failed.error.value_or("ok"), "No OpenGL context");
+    EXPECT_EQ(noWindow, nullptr);
+
+    failing = false;
+    const auto [opened, madeWindow] = callFromTheEditor();
+    EXPECT_TRUE(opened.ok()) << opened.error.value_or("");
+    EXPECT_NE(madeWindow, nullptr) << "the window exists when the editor hears back";
 }
 
 TEST_F(GamePreviewCommands, AnInvalidProjectChangesNothing) {

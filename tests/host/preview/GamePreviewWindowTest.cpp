@@ -118,6 +118,23 @@ TEST_F(GamePreview, ScriptsRunAndTheirMessagesReachThePreviewConsole) {
         << (lines.empty() ? std::string("no console lines") : lines.back());
 }
 
+TEST_F(GamePreview, RendererWarningsReachTheConsoleAndTheStatusLine) {
+    Json document = project("Cats");
+    document["assets"].push_back({{"id", "asset_font"},
+                                  {"name", "Broken.ttf"},
+                                  {"type", "font"},
+                                  {"mimeType", "font/ttf"},
+                                  {"src", "data:font/ttf;base64,AAAA"}});
+    ok("open_game_preview", {{"project", document}});
+    ASSERT_TRUE(playing());
+    const std::string warning = "[Zantu Preview] Unable to load font asset Broken.ttf";
+    const auto& lines = window()->consoleLines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "warning: " + warning), lines.end())
+        << (lines.empty() ? std::string("no console lines") : lines.back());
+    EXPECT_EQ(window()->shell().statusText().toStdString(), warning);
+    EXPECT_FALSE(window()->shell().statusIsError()) << "the game goes on";
+}
+
 TEST_F(GamePreview, AGameThatCannotStartSaysWhyInTheStatusLine) {
     Json empty = test::makeProject();
     empty["scenes"] = Json::array();

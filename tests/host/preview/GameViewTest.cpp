@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace zantu::host {
 namespace {
 
@@ -137,6 +140,43 @@ TEST(GameView, ThePictureFillsTheWindowBetweenBarsOfTheBackgroundColour) {
     EXPECT_EQ(at(350, 50), QColor(0, 0, 255)) << "right bar";
     EXPECT_EQ(at(105, 5), QColor(255, 0, 0)) << "picture";
     EXPECT_EQ(at(295, 95), QColor(255, 0, 0)) << "picture";
+    view.setClient(nullptr);
+}
+
+/// Records the targets the game is drawn into.
+class TargetClient : public CountingClient {
+public:
+    void renderFrame(double timestampMs, gfx::Canvas& canvas, const gfx::FrameTarget& target) override {
+        last = target;
+        CountingClient::renderFrame(timestampMs, canvas, target);
+    }
+    gfx::FrameTarget last;
+};
+
+// Also run on a screen of device pixel ratio 2 (QT_SCALE_FACTOR=2, a ctest entry of its own).
+TEST(GameViewResolution, TheGameDrawsAtTheScreensDensityCappedAtTwo) {
+    GameView view;
+    TargetClient client;
+    view.resize(400, 300);
+    view.setLogicalSize({320, 180});
+    view.setClient(&client);
+    view.show();
+    ASSERT_TRUE(test::waitUntil([&] { return client.frames >= 1; })) << view.graphicsError().toStdString();
+    const double expected = std::clamp(std::min(view.devicePixelRatioF(), 2.0), 0.5, 2.0);
+    EXPECT_FLOAT_EQ(client.last.resolution, static_cast<float>(expected));
+    EXPECT_EQ(client.last.width, static_cast<int>(std::lround(320 * expected)));
+    EXPECT_EQ(client.last.height, static_cast<int>(std::lround(180 * expected)));
+    EXPECT_FLOAT_EQ(client.last.logicalSize().x, 320) << "drawing units stay the game's logical pixels";
+    if (qEnvironmentVariableIsSet("QT_SCALE_FACTOR")) {
+        EXPECT_EQ(view.devicePixelRatioF(), qEnvironmentVariable("QT_SCALE_FACTOR").toDouble());
+        EXPECT_EQ(client.last.width, 640);
+    }
+
+    // An Android build draws at one device pixel per logical pixel, as its exported game does.
+    view.setBuildTarget("android");
+    const int before = client.frames;
+    ASSERT_TRUE(test::waitUntil([&] { return client.frames > before; }));
+    EXPECT_EQ(client.last.width, 320);
     view.setClient(nullptr);
 }
 

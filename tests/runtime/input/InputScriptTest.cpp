@@ -21,6 +21,8 @@ TEST(InputScript, RefusesMalformedFilesNamingTheBadEntry) {
         {R"([{"type": "keydown", "code": "Space"}])", "Input event 1: \"frame\" is missing"},
         {R"([{"frame": -1, "type": "keydown", "code": "Space"}])", "Input event 1: \"frame\" must be a whole number"},
         {R"([{"frame": 2.5, "type": "keydown", "code": "Space"}])", "Input event 1: \"frame\" must be a whole number"},
+        {R"([{"frame": 2147483648, "type": "keydown", "code": "Space"}])",
+         "Input event 1: \"frame\" must be at most 1000000000."},
         {R"([{"frame": 1, "type": "keydown", "code": "Space"}, {"frame": 4, "code": "Space"}])",
          "Input event 2 (frame 4): \"type\" is missing"},
         {R"([{"frame": 3, "type": "jump"}])", "Input event 1 (frame 3): unknown type \"jump\""},

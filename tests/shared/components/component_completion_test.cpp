@@ -180,7 +180,8 @@ TEST(ComponentCompletion, CompositeShapesAreKeptAsStored) {
     EXPECT_EQ(composite->shapes[0].name, "Circle");
     EXPECT_EQ(composite->shapes[0].radius, 10);
     const Json written = writeComponent(*composite);
-    EXPECT_EQ(written["shapes"][1], parseJson(R"({"type":"triangle","id":"s2","corners":3})"));
+    EXPECT_EQ(written["shapes"][1], "damaged") << "the stored list is written back as it was";
+    EXPECT_EQ(written["shapes"][2], parseJson(R"({"type":"triangle","id":"s2","corners":3})"));
     EXPECT_FALSE(written["shapes"][0].contains("size"));
 
     const auto empty = read<CompositeCollider2DComponent>(R"({"type":"CompositeCollider2D","shapes":[]})");

@@ -369,7 +369,12 @@ void writeFileInPlace(const fs::path& path, std::string_view bytes) {
     if (error) {
         throwSystemError("create the folder", path.parent_path(), error);
     }
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // Only a regular file is written: opening a pipe would wait for a reader, and a device is no file of ours.
+    const fs::file_status status = fs::status(path, error);
+    if (fs::exists(status) && !fs::is_regular_file(status)) {
+        throw std::runtime_error("Could not write " + path.string() + ": it is not a regular file");
+    }
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0644);
     if (fd < 0) {
         throwSystemError("write", path, std::error_code(errno, std::generic_category()));
     }

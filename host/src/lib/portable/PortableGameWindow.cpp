@@ -50,6 +50,8 @@ void PortableGameWindow::boot(const Json& portableGame) {
             build.value("height", Json()).is_number()) {
             viewport = {build["width"].get<double>(), build["height"].get<double>()};
         }
+        const Json target = build.is_object() ? build.value("target", Json()) : Json();
+        m_shell->view().setBuildTarget(target.is_string() ? target.get<std::string>() : std::string());
         GameSessionOptions options = m_options;
         options.logPrefix = "[Zantu] ";
         options.log = [this](runtime::RuntimeLogLevel level, const std::string& message) {
@@ -58,6 +60,10 @@ void PortableGameWindow::boot(const Json& portableGame) {
         options.renderFailed = [this](const std::string& message) {
             m_shell->showStatus(QString::fromStdString(message), true);
             writeConsole("error", message);
+        };
+        options.warn = [this](const std::string& message) {
+            writeConsole("warning", message);
+            m_shell->showWarning(QString::fromStdString(message));
         };
         m_session = std::make_unique<GameSession>(m_shell->view(), std::move(project), viewport, std::move(options));
         m_session->start();

@@ -6,8 +6,10 @@
 #include <QThread>
 #include <QWidget>
 
+#include <chrono>
 #include <exception>
-#include <iostream>
+#include <future>
+#include <memory>
 #include <stdexcept>
 
 namespace zantu::host {
@@ -15,6 +17,8 @@ namespace {
 
 constexpr const char* kNotOpen = "Game Preview is not open";
 constexpr const char* kNoProject = "No project is available for Game Preview";
+constexpr const char* kWindowTimedOut = "The Game Preview window could not be opened: the editor did not respond";
+constexpr std::chrono::seconds kWindowWait{30};
 
 /// The host windows' background: red 15, green 18, blue 16.
 const QColor kWindowBackground(15, 18, 16);
@@ -77,18 +81,30 @@ Json GamePreviewService::open(Json project) {
     if (QThread::currentThread() == m_context->thread()) {
         windowWork();
     } else {
-        // Posted, not awaited: the main thread may itself be waiting for this pool thread. The reply to the
-        // command is posted after this, so the window exists when the caller hears back.
+        // The window is made on the main thread; the command answers once it exists, or with the reason it
+        // could not be made, so the editor hears of a failure. The main thread never waits for the pool, so
+        // waiting here cannot deadlock; the wait is still bounded, for a main thread busy ending the program.
+        auto done = std::make_shared<std::promise<void>>();
+        std::future<void> opened = done->get_future();
         QMetaObject::invokeMethod(
             m_context.get(),
-            [windowWork] {
+            [windowWork, done] {
                 try {
                     windowWork();
-                } catch (const std::exception& error) {
-                    std::cerr << "Zantu: the Game Preview window could not be opened: " << error.what() << '\n';
+                    done->set_value();
+                } catch (...) {
+                    done->set_exception(std::current_exception());
                 }
             },
             Qt::QueuedConnection);
+        if (opened.wait_for(kWindowWait) != std::future_status::ready) {
+            throw std::runtime_error(kWindowTimedOut);
+        }
+        try {
+            opened.get();
+        } catch (const std::future_error&) {
+            throw std::runtime_error(kWindowTimedOut); // the main thread dropped the work while closing
+        }
     }
     return Json();
 }

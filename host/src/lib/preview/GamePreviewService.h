@@ -21,7 +21,8 @@ namespace zantu::host {
 /// close_game_preview, and the `game-preview` window's creation, reuse and closing.
 ///
 /// The only open flag is whether the window exists. open_game_preview may run on a pool thread; its window
-/// work, and the "playing" report after it, run on the main thread in the order asked. Closing the window by
+/// work, and the "playing" report after it, run on the main thread in the order asked, and the command answers
+/// once the window exists, or with the reason it could not be made. Closing the window by
 /// any means reports "closed" through the host's window-destroyed handler.
 class GamePreviewService {
 public:

@@ -86,6 +86,10 @@ void GamePreviewWindow::runReload() {
             m_shell->showStatus(QString::fromStdString(message), true);
             writeConsole("error", message);
         };
+        options.warn = [this](const std::string& message) {
+            writeConsole("warning", message);
+            m_shell->showWarning(QString::fromStdString(message));
+        };
         m_session = std::make_unique<GameSession>(m_shell->view(), std::move(project), viewport, std::move(options));
         m_session->start();
         m_shell->hideStatus();

@@ -55,6 +55,10 @@ struct GameSceneDrawerSetup {
     Vector2 logicalSize;
     /// Receives the UI button interactions the drawer sees (entity id, "click", "pointerenter"...).
     std::function<void(const std::string& entityId, const std::string& type)> onUIEvent;
+    /// Device pixels per logical pixel of the target the drawer draws into.
+    float resolution = 1.0f;
+    /// Receives the renderer's warnings ("Unable to load font asset Title.ttf").
+    std::function<void(const std::string& message)> warn;
 };
 
 /// Makes the drawer of one game run.
@@ -63,8 +67,8 @@ using GameSceneDrawerFactory = std::function<std::unique_ptr<GameSceneDrawer>(co
 /// The drawer the game windows use: the scene renderer in game mode.
 GameSceneDrawerFactory defaultGameSceneDrawerFactory();
 
-/// A drawer over the scene renderer, drawing at the game's logical size with one device pixel per logical pixel
-/// (the game view scales the picture to its window).
+/// A drawer over the scene renderer, drawing at the game's logical size at the setup's resolution (the game view
+/// scales the picture to its window).
 std::unique_ptr<GameSceneDrawer> makeSceneRendererDrawer(const GameSceneDrawerSetup& setup);
 
 } // namespace zantu::host

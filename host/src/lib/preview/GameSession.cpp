@@ -102,12 +102,23 @@ void GameSession::setTouchControlsPreview(bool visible) {
 }
 
 void GameSession::renderFrame(double timestampMs, gfx::Canvas& canvas, const gfx::FrameTarget& target) {
+    if (m_drawer && m_drawerResolution != target.resolution) {
+        m_drawer.reset();
+    }
     if (!m_drawer) {
         try {
-            m_drawer = m_options.drawers({canvas.device(), *m_project, m_logicalSize,
-                                          [this](const std::string& entityId, const std::string& type) {
-                                              m_runtime->dispatchUIEvent(entityId, type);
-                                          }});
+            const auto onUIEvent = [this](const std::string& entityId, const std::string& type) {
+                m_runtime->dispatchUIEvent(entityId, type);
+            };
+            const auto warn = [this](const std::string& message) {
+                if (m_options.warn) {
+                    m_options.warn(m_options.logPrefix + message);
+                }
+            };
+            const GameSceneDrawerSetup setup{canvas.device(), *m_project, m_logicalSize, onUIEvent, target.resolution,
+                                             warn};
+            m_drawer = m_options.drawers(setup);
+            m_drawerResolution = target.resolution;
         } catch (const std::exception& error) {
             reportRenderFailure(error.what());
         }

@@ -22,6 +22,8 @@ struct GameSessionOptions {
     std::function<void(runtime::RuntimeLogLevel, const std::string&)> log;
     /// Receives the message of a failed full render ("Render failed" when it had none).
     std::function<void(const std::string&)> renderFailed;
+    /// Receives the renderer's warnings, already prefixed ("Unable to load font asset Title.ttf").
+    std::function<void(const std::string&)> warn;
     /// Makes the scene drawer once the view's GL device exists.
     GameSceneDrawerFactory drawers = defaultGameSceneDrawerFactory();
     /// The runtime's systems; empty makers give the runtime's own (and no scripts).
@@ -74,6 +76,9 @@ private:
     GameSessionOptions m_options;
     std::unique_ptr<runtime::GameRuntime> m_runtime;
     std::unique_ptr<GameSceneDrawer> m_drawer;
+    /// The resolution the drawer was made for; a target at another one (the window moved to another screen)
+    /// gets a new drawer.
+    float m_drawerResolution = 0;
     bool m_booting = true;
     bool m_rendering = false;
     bool m_needsFullRender = false;

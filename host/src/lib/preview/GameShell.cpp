@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QResizeEvent>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -10,6 +11,7 @@ namespace {
 
 constexpr int kStatusMaximumWidth = 420;
 constexpr int kStatusWindowMargin = 32;
+constexpr int kWarningMilliseconds = 6000;
 
 QString statusStyle(bool error) {
     return QStringLiteral("QLabel { font-size: 12px; color: %1; background: rgba(20, 24, 21, 92%);"
@@ -43,6 +45,19 @@ void GameShell::showStatus(const QString& text, bool error) {
     m_status->show();
     m_status->raise();
     placeStatus();
+}
+
+void GameShell::showWarning(const QString& text) {
+    if (m_statusError && m_status->isVisible()) {
+        return; // an error stays until the next game
+    }
+    showStatus(text, false);
+    // A warning does not end the game, so it makes way for the game after a while.
+    QTimer::singleShot(kWarningMilliseconds, m_status, [this, text] {
+        if (!m_statusError && m_status->text() == text) {
+            hideStatus();
+        }
+    });
 }
 
 void GameShell::hideStatus() {

@@ -18,6 +18,8 @@ public:
     /// Shows a message in the status line; an error shows in the error colours.
     void showStatus(const QString& text, bool error = false);
     void hideStatus();
+    /// Shows a warning in the status line for a few seconds, unless an error is showing there.
+    void showWarning(const QString& text);
     /// The status line's text ("" when hidden) and whether it shows an error.
     QString statusText() const;
     bool statusIsError() const { return m_statusError; }

@@ -2,6 +2,7 @@
 
 #include "lib/preview/gamepads.h"
 #include "lib/preview/keyCodes.h"
+#include "renderer/scene/sceneRendererMath.h"
 
 #include <QContextMenuEvent>
 #include <QFocusEvent>
@@ -114,6 +115,16 @@ double GameView::clockMs() const {
     return static_cast<double>(m_clock.nsecsElapsed()) / 1e6;
 }
 
+float GameView::gameResolution() const {
+    const double resolution = gfx::rendererResolutionForTarget(devicePixelRatioF(), m_buildTarget);
+    return static_cast<float>(std::clamp(resolution, 0.5, 2.0));
+}
+
+void GameView::setBuildTarget(std::string target) {
+    m_buildTarget = std::move(target);
+    update();
+}
+
 QRectF GameView::pictureRect() const {
     const double scale = std::min(width() / m_logicalSize.x, height() / m_logicalSize.y);
     const double w = m_logicalSize.x * scale;
@@ -167,13 +178,16 @@ void GameView::paintGL() {
     }
     const qreal ratio = devicePixelRatioF();
     if (m_client != nullptr) {
-        const int pictureWidth = std::max(1, static_cast<int>(std::lround(m_logicalSize.x)));
-        const int pictureHeight = std::max(1, static_cast<int>(std::lround(m_logicalSize.y)));
+        // The game draws at the screen's density (capped at 2), so text and smooth art stay sharp on
+        // high-density screens; only the remaining fit scale is left to the sampling below.
+        const float resolution = gameResolution();
+        const int pictureWidth = std::max(1, static_cast<int>(std::lround(m_logicalSize.x * resolution)));
+        const int pictureHeight = std::max(1, static_cast<int>(std::lround(m_logicalSize.y * resolution)));
         if (!m_picture || m_picture->width() != pictureWidth || m_picture->height() != pictureHeight) {
             // Nearest sampling: the game's pixels are scaled up crisp, as pixel art expects.
             m_picture = m_device->createRenderTarget(pictureWidth, pictureHeight, {gfx::FilterMode::Nearest});
         }
-        m_client->renderFrame(clockMs(), *m_canvas, gfx::FrameTarget::of(*m_picture));
+        m_client->renderFrame(clockMs(), *m_canvas, gfx::FrameTarget::of(*m_picture, resolution));
     }
     const auto framebuffer =
         gfx::FrameTarget::hostFramebuffer(defaultFramebufferObject(), static_cast<int>(std::lround(width() * ratio)),

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace zantu::host {
 
@@ -56,6 +57,11 @@ public:
     gfx::GraphicsDevice* device() const { return m_device.get(); }
     /// Where the picture lies in the widget, in widget pixels.
     QRectF pictureRect() const;
+    /// Device pixels per logical pixel the game draws at: the screen's device pixel ratio capped at 2 (1 for an
+    /// Android build target), kept within 0.5..2.
+    float gameResolution() const;
+    /// The build target whose resolution rule applies ("" in the Game Preview; a portable game's `target`).
+    void setBuildTarget(std::string target);
     /// The input manager events go to (set while a game's input is attached).
     InputManager* input() const { return m_input; }
     /// Frames drawn so far.
@@ -94,6 +100,7 @@ private:
     InputManager* m_input = nullptr;
     long long m_framesDrawn = 0;
     QString m_graphicsError;
+    std::string m_buildTarget;
     QMetaObject::Connection m_contextConnection;
 
     std::unique_ptr<gfx::GraphicsDevice> m_device;

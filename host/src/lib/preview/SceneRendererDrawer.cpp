@@ -45,7 +45,8 @@ private:
         gfx::SceneRendererOptions options;
         options.logicalSize =
             gfx::Vec2{static_cast<float>(setup.logicalSize.x), static_cast<float>(setup.logicalSize.y)};
-        options.resolution = 1.0f;
+        options.resolution = setup.resolution;
+        options.warn = setup.warn;
         return options;
     }
 
