@@ -13,6 +13,20 @@ function(zantu_add_layer dir)
     endif()
 endfunction()
 
+# Adds every subfolder of the current folder that has a CMakeLists.txt, except those named after EXCEPT
+# (the editor's panels, their tests and benchmarks; the Qt-free store joins elsewhere).
+function(zantu_add_subfolders)
+    cmake_parse_arguments(ARG "" "" "EXCEPT" ${ARGN})
+    file(GLOB folders LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} CONFIGURE_DEPENDS
+         ${CMAKE_CURRENT_SOURCE_DIR}/*)
+    list(SORT folders)
+    foreach(folder IN LISTS folders)
+        if(NOT folder IN_LIST ARG_EXCEPT AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/CMakeLists.txt)
+            add_subdirectory(${folder})
+        endif()
+    endforeach()
+endfunction()
+
 # Applies the project's compiler settings to a target.
 function(zantu_configure_target target)
     target_compile_options(${target} PRIVATE -Wall -Wextra)

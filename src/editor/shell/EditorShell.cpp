@@ -299,17 +299,7 @@ void EditorShell::start() {
         return;
     }
     loadRecentProjects();
-    const std::weak_ptr<bool> alive = m_alive;
-    m_bridge->consumeOpenedProject([this, alive](HostReply reply) {
-        if (alive.expired()) {
-            return;
-        }
-        if (reply.status == HostReply::Status::Failed) {
-            setLauncherError(messageOr(reply.error, "Project file could not be opened"));
-        } else if (reply.status == HostReply::Status::Done && reply.value.is_object()) {
-            openWithPath(reply.value.value("project", Json()), reply.value.value("path", std::string()));
-        }
-    });
+    m_bridge->consumeOpenedProject(openedProjectHandler());
     listenForOpenedProjects();
 }
 
@@ -355,17 +345,7 @@ void EditorShell::openProjectFromLauncher() {
         }
         return;
     }
-    const std::weak_ptr<bool> alive = m_alive;
-    m_bridge->openProjectFile([this, alive](HostReply reply) {
-        if (alive.expired()) {
-            return;
-        }
-        if (reply.status == HostReply::Status::Failed) {
-            setLauncherError(messageOr(reply.error, "Project file could not be opened"));
-        } else if (reply.status == HostReply::Status::Done && reply.value.is_object()) {
-            openWithPath(reply.value.value("project", Json()), reply.value.value("path", std::string()));
-        }
-    });
+    m_bridge->openProjectFile(openedProjectHandler());
 }
 
 void EditorShell::openRecentEntry(const RecentProjectEntry& entry) {
@@ -891,6 +871,19 @@ bool EditorShell::eventFilter(QObject* watched, QEvent* event) {
 } // namespace zantu::editor
 
 namespace zantu::editor {
+
+std::function<void(HostReply)> EditorShell::openedProjectHandler() {
+    return [this, alive = std::weak_ptr<bool>(m_alive)](HostReply reply) {
+        if (alive.expired()) {
+            return;
+        }
+        if (reply.status == HostReply::Status::Failed) {
+            setLauncherError(messageOr(reply.error, "Project file could not be opened"));
+        } else if (reply.status == HostReply::Status::Done && reply.value.is_object()) {
+            openWithPath(reply.value.value("project", Json()), reply.value.value("path", std::string()));
+        }
+    };
+}
 
 void EditorShell::addMenuBarWidget(QWidget* widget) {
     widget->setParent(m_menuRight);

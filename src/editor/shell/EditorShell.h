@@ -149,6 +149,9 @@ private:
     bool m_editorShown = false;
 
     QMenuBar* m_menuBar = nullptr;
+    /// Answers an open-project reply from the bridge: opens the project, or shows the launcher's error.
+    std::function<void(HostReply)> openedProjectHandler();
+
     QWidget* m_menuRight = nullptr;
     QHBoxLayout* m_menuRightLayout = nullptr;
     QLabel* m_projectChip = nullptr;

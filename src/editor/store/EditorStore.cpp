@@ -159,6 +159,10 @@ void EditorStore::undo() {
     HistorySnapshot snapshot = std::move(m_history->past.back());
     m_history->past.pop_back();
     m_history->future.push_back({m_state->project, m_state->selectedIds});
+    restoreSnapshot(std::move(snapshot));
+}
+
+void EditorStore::restoreSnapshot(HistorySnapshot snapshot) {
     m_history->lastKey.clear();
     m_pendingHistoryKey.clear();
     EditorState next = draft();
@@ -176,14 +180,7 @@ void EditorStore::redo() {
     HistorySnapshot snapshot = std::move(m_history->future.back());
     m_history->future.pop_back();
     m_history->push({m_state->project, m_state->selectedIds});
-    m_history->lastKey.clear();
-    m_pendingHistoryKey.clear();
-    EditorState next = draft();
-    next.project = std::move(snapshot.project);
-    next.selectedIds = std::move(snapshot.selectedIds);
-    next.isDirty = true;
-    refreshHistoryFlags(next);
-    commit(std::move(next), false);
+    restoreSnapshot(std::move(snapshot));
 }
 
 void EditorStore::beginHistoryTransaction() {

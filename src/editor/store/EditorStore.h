@@ -342,6 +342,8 @@ private:
     void notify(const EditorStatePtr& next, const EditorStatePtr& previous);
     void recordChange(const EditorState& previous, EditorState& next);
     void refreshHistoryFlags(EditorState& state) const;
+    /// Makes an undo or redo snapshot the current project and selection (not recorded).
+    void restoreSnapshot(HistorySnapshot snapshot);
     std::int64_t now() const;
 
     // Helpers shared by the command files (storeSupport.cpp).

@@ -1,7 +1,7 @@
 // The hierarchy over a real store on the offscreen platform.
 #include "editor/hierarchy/HierarchyPanel.h"
 
-#include "editor/store/EditorHost.h"
+#include "../panelTestSupport.h"
 #include "engine/core/Scene.h"
 #include "shared/types/project.h"
 
@@ -15,12 +15,9 @@ namespace zantu::editor {
 namespace {
 
 /// World > Level > (Castle > Tower, Forest), and Player.
-class HierarchyTest : public ::testing::Test {
+class HierarchyTest : public testing::PanelTest {
 protected:
     void SetUp() override {
-        EditorStoreOptions options;
-        options.storage = &storage;
-        store = std::make_unique<EditorStore>(std::move(options));
         Scene scene(Scene::create("Main"));
         world = scene.createEntity("World")->id;
         level = scene.createEntity("Level", world)->id;
@@ -28,12 +25,7 @@ protected:
         tower = scene.createEntity("Tower", castle)->id;
         forest = scene.createEntity("Forest", level)->id;
         player = scene.createEntity("Player")->id;
-        auto project = std::make_shared<ProjectData>();
-        project->id = "project_tree";
-        project->name = "Tree";
-        project->scenes.push_back(scene.serialize());
-        project->activeSceneId = project->scenes[0]->id;
-        store->replaceProject(project);
+        open(scene);
         panel = std::make_unique<HierarchyPanel>(*store);
     }
 
@@ -46,11 +38,8 @@ protected:
         }
         return ids;
     }
-    const EntityData& entity(const std::string& id) { return *store->getState().activeScene()->findEntity(id); }
     std::vector<std::string> selection() { return *store->getState().selectedIds; }
 
-    MemoryStorage storage;
-    std::unique_ptr<EditorStore> store;
     std::unique_ptr<HierarchyPanel> panel;
     std::string world, level, castle, tower, forest, player;
 };

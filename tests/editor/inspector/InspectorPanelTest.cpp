@@ -1,7 +1,7 @@
 // The inspector over a real store on the offscreen platform.
 #include "editor/inspector/InspectorPanel.h"
 
-#include "editor/store/EditorHost.h"
+#include "../panelTestSupport.h"
 #include "engine/core/Scene.h"
 #include "shared/types/components/rigidbody.h"
 #include "shared/types/components/sprite.h"
@@ -18,27 +18,18 @@
 namespace zantu::editor {
 namespace {
 
-class InspectorTest : public ::testing::Test {
+class InspectorTest : public testing::PanelTest {
 protected:
     void SetUp() override {
-        EditorStoreOptions options;
-        options.storage = &storage;
-        store = std::make_unique<EditorStore>(std::move(options));
         Scene scene(Scene::create("Main"));
         player = scene.createEntity("Player")->id;
         scene.updateComponent(player, createSpriteRenderer(std::nullopt, {32, 32}));
         scene.updateComponent(player, std::make_shared<Rigidbody2DComponent>());
         other = scene.createEntity("Other")->id;
-        auto project = std::make_shared<ProjectData>();
-        project->id = "project_inspect";
-        project->name = "Inspect";
-        project->scenes.push_back(scene.serialize());
-        project->activeSceneId = project->scenes[0]->id;
-        store->replaceProject(project);
+        open(scene);
         panel = std::make_unique<InspectorPanel>(*store);
     }
 
-    const EntityData& entity(const std::string& id) { return *store->getState().activeScene()->findEntity(id); }
     ComponentCard* card(std::string_view type) {
         for (ComponentCard* c : panel->cards()) {
             if (c->component()->type() == type)
@@ -47,8 +38,6 @@ protected:
         return nullptr;
     }
 
-    MemoryStorage storage;
-    std::unique_ptr<EditorStore> store;
     std::unique_ptr<InspectorPanel> panel;
     std::string player, other;
 };

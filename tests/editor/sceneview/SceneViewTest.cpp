@@ -1,7 +1,7 @@
 // The scene view in a real window on a virtual display: picking, dragging as one undo step, zoom.
 #include "editor/sceneview/SceneView.h"
 
-#include "editor/store/EditorHost.h"
+#include "../panelTestSupport.h"
 #include "engine/core/Scene.h"
 #include "shared/types/components/sprite.h"
 #include "shared/types/components/transform.h"
@@ -15,22 +15,14 @@
 namespace zantu::editor {
 namespace {
 
-class SceneViewTest : public ::testing::Test {
+class SceneViewTest : public testing::PanelTest {
 protected:
     void SetUp() override {
-        EditorStoreOptions options;
-        options.storage = &storage;
-        store = std::make_unique<EditorStore>(std::move(options));
         Scene scene(Scene::create("Main"));
         player = scene.createEntity("Player")->id;
         scene.updateComponent(player, createTransform({0, 80}));
         scene.updateComponent(player, createSpriteRenderer(std::nullopt, {64, 64}));
-        auto project = std::make_shared<ProjectData>();
-        project->id = "project_view";
-        project->name = "View";
-        project->scenes.push_back(scene.serialize());
-        project->activeSceneId = project->scenes[0]->id;
-        store->replaceProject(project);
+        open(scene);
         store->setSnapEnabled(false);
         store->setTransformTool(TransformTool::Move);
 
@@ -46,8 +38,6 @@ protected:
         return store->getState().activeScene()->findEntity(player)->component<TransformComponent>()->position;
     }
 
-    MemoryStorage storage;
-    std::unique_ptr<EditorStore> store;
     std::unique_ptr<SceneView> view;
     std::string player;
     /// The default camera shows world (0, 80) at the centre.

@@ -258,14 +258,15 @@ TEST(ScriptErrors, ValuesNestedDeeperThanAnyDocumentAreRefusedBothWays) {
     for (int i = 0; i < 600; ++i) {
         deep = Json::array({std::move(deep)});
     }
-    // Handed to the host by a script: refused with an error the script can catch.
+    // Handed to the host by a script's call: refused with an error the script can catch. (Writes into a live
+    // component record are handed over later, when the phase ends, so they cannot throw at the assignment.)
     const std::string probe = scriptModule(R"(
     start() {
         runtime_1.Debug.log("speed " + this.speed + ", deep " + typeof this.deep);
         let value = 0;
         for (let i = 0; i < 600; i++) value = [value];
         try {
-            this.entity.getComponent("Transform").position = value;
+            runtime_1.Save.set("deep", value);
         } catch (error) {
             runtime_1.Debug.log("write refused: " + error.message);
         }
