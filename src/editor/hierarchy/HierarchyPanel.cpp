@@ -1,5 +1,7 @@
 #include "editor/hierarchy/HierarchyPanel.h"
 
+#include "editor/theme/theme.h"
+
 #include <QAction>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -52,9 +54,9 @@ private:
     Click m_click;
 };
 
-QToolButton* headerButton(const QString& text, const QString& tip, QWidget* parent) {
+QToolButton* headerButton(const QString& iconName, const QString& tip, QWidget* parent) {
     auto* button = new QToolButton(parent);
-    button->setText(text);
+    button->setIcon(theme::icon(iconName));
     button->setToolTip(tip);
     button->setAccessibleName(tip);
     button->setAutoRaise(true);
@@ -69,10 +71,10 @@ HierarchyPanel::HierarchyPanel(EditorStore& store, QWidget* parent) : QWidget(pa
 
     auto* title = new QLabel(QStringLiteral("Hierarchy"), this);
     title->setObjectName(QStringLiteral("panelTitle"));
-    auto* duplicate = headerButton(QStringLiteral("⧉"), QStringLiteral("Duplicate selection"), this);
-    auto* remove = headerButton(QStringLiteral("🗑"), QStringLiteral("Delete selection"), this);
-    auto* text = headerButton(QStringLiteral("T"), QStringLiteral("Create text entity"), this);
-    auto* sprite = headerButton(QStringLiteral("+"), QStringLiteral("Create sprite entity"), this);
+    auto* duplicate = headerButton(QStringLiteral("duplicate"), QStringLiteral("Duplicate selection"), this);
+    auto* remove = headerButton(QStringLiteral("delete"), QStringLiteral("Delete selection"), this);
+    auto* text = headerButton(QStringLiteral("text"), QStringLiteral("Create text entity"), this);
+    auto* sprite = headerButton(QStringLiteral("add"), QStringLiteral("Create sprite entity"), this);
     connect(duplicate, &QToolButton::clicked, this, [this] { m_store.duplicateSelection(); });
     connect(remove, &QToolButton::clicked, this, [this] { m_store.deleteSelection(); });
     connect(text, &QToolButton::clicked, this, [this] { m_store.createTextEntity("Text", {0, 80}); });

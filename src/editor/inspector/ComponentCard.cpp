@@ -28,6 +28,8 @@ QDoubleSpinBox* numberBox(const FieldMeta& meta, QWidget* parent) {
     box->setRange(lowest, highest);
     box->setSingleStep(meta.step ? *meta.step : meta.integer ? 1 : 1);
     box->setKeyboardTracking(false); // one write per finished value, not per keystroke
+    box->setMinimumWidth(48);
+    box->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     box->setAccelerated(true);
     return box;
 }
@@ -106,6 +108,8 @@ ComponentCard::ComponentCard(EditorStore& store, std::string entityId, const Com
     m_form = new QFormLayout(body);
     m_form->setContentsMargins(4, 0, 4, 4);
     m_form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    // A long label goes above its field instead of pushing every field out of a narrow dock.
+    m_form->setRowWrapPolicy(QFormLayout::WrapLongRows);
     connect(collapse, &QToolButton::clicked, this, [collapse, body, title] {
         const bool open = !body->isVisible();
         body->setVisible(open);
@@ -120,8 +124,12 @@ ComponentCard::ComponentCard(EditorStore& store, std::string entityId, const Com
     layout->addWidget(body);
 
     if (type.fields) {
-        for (const FieldInfo& field : type.fields->fields)
-            addRow(field);
+        for (const FieldInfo& field : type.fields->fields) {
+            // The header's check is `enabled`; instance ids are not for editing.
+            if (field.name != "enabled" && field.name != "id") {
+                addRow(field);
+            }
+        }
     }
     show(component);
 }

@@ -51,6 +51,7 @@ int inspectorOrder(std::string_view type) {
 InspectorPanel::InspectorPanel(EditorStore& store, QWidget* parent) : QScrollArea(parent), m_store(store) {
     setObjectName(QStringLiteral("inspectorPanel"));
     setWidgetResizable(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_pages = new QStackedWidget(this);
 
     auto* notice = new QWidget(m_pages);

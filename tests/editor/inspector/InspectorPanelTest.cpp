@@ -58,7 +58,9 @@ TEST_F(InspectorTest, CardsComeFromTheDeclarationsInTheFixedOrder) {
     EXPECT_EQ(panel->cards()[2]->component()->type(), "Rigidbody2D");
     QStringList labels = card("Rigidbody2D")->rowLabels();
     const RecordInfo& fields = *componentTypeOf<Rigidbody2DComponent>().fields;
-    EXPECT_EQ(labels.size(), static_cast<qsizetype>(fields.fields.size())); // each declared field once
+    // Each declared field once; `enabled` is the card header's check.
+    EXPECT_EQ(labels.size(), static_cast<qsizetype>(fields.fields.size()) - 1);
+    EXPECT_FALSE(labels.contains("Enabled"));
     EXPECT_EQ(labels.removeDuplicates(), 0);
     for (const char* label : {"Gravity", "Bounce", "Freeze rotation", "Mass"}) {
         EXPECT_TRUE(labels.contains(label)) << label;
