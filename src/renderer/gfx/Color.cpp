@@ -1,23 +1,8 @@
 #include "renderer/gfx/Color.h"
 
+#include "shared/utils/text.h"
+
 namespace zantu::gfx {
-
-namespace {
-
-int hexDigit(char ch) {
-    if (ch >= '0' && ch <= '9') {
-        return ch - '0';
-    }
-    if (ch >= 'a' && ch <= 'f') {
-        return ch - 'a' + 10;
-    }
-    if (ch >= 'A' && ch <= 'F') {
-        return ch - 'A' + 10;
-    }
-    return -1;
-}
-
-} // namespace
 
 std::optional<Color> parseHexColor(std::string_view text) {
     if (text.empty() || text.front() != '#') {
@@ -29,7 +14,7 @@ std::optional<Color> parseHexColor(std::string_view text) {
         return std::nullopt;
     }
     for (std::size_t i = 0; i < text.size(); ++i) {
-        digits[i] = hexDigit(text[i]);
+        digits[i] = hexDigitValue(text[i]);
         if (digits[i] < 0) {
             return std::nullopt;
         }

@@ -1,6 +1,7 @@
 #include "runtime/ui/uiAnimation.h"
 
 #include "shared/types/components/ui_button.h"
+#include "shared/utils/text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,19 +13,6 @@ namespace {
 
 double finiteOr(double value, double fallback) {
     return std::isfinite(value) ? value : fallback;
-}
-
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
 }
 
 unsigned packChannel(double value) {
@@ -57,7 +45,7 @@ UIRgb parseUIButtonColor(std::string_view text) {
     std::array<int, 6> digits{};
     const std::size_t count = text.size() - 1;
     for (std::size_t i = 0; i < count; ++i) {
-        digits[i] = hexDigit(text[i + 1]);
+        digits[i] = hexDigitValue(text[i + 1]);
         if (digits[i] < 0) {
             return white;
         }

@@ -1,5 +1,7 @@
 #include "shared/utils/base64.h"
 
+#include "shared/utils/text.h"
+
 #include <array>
 #include <cstdint>
 
@@ -30,19 +32,6 @@ std::string describeSymbol(unsigned char c) {
     return "byte " + std::to_string(static_cast<int>(c));
 }
 
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
 std::string percentDecode(std::string_view text) {
     std::string bytes;
     bytes.reserve(text.size());
@@ -54,8 +43,8 @@ std::string percentDecode(std::string_view text) {
         if (text.size() - i < 3) {
             throw Base64Error("Invalid percent-encoded data URL");
         }
-        const int high = hexValue(text[i + 1]);
-        const int low = hexValue(text[i + 2]);
+        const int high = hexDigitValue(text[i + 1]);
+        const int low = hexDigitValue(text[i + 2]);
         if (high < 0 || low < 0) {
             throw Base64Error("invalid digit found in string");
         }

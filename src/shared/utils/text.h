@@ -17,6 +17,9 @@ bool isWhiteSpace(char32_t c);
 /// The text with white space removed from both ends.
 std::string trimText(std::string_view text);
 
+/// The value of a hexadecimal digit (either case), or -1 for any other character.
+int hexDigitValue(char c);
+
 /// The parts in order with the separator between each two.
 std::string joinText(std::span<const std::string> parts, std::string_view separator);
 

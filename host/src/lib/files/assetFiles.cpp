@@ -2,6 +2,7 @@
 
 #include "lib/files/messages.h"
 #include "shared/utils/file.h"
+#include "shared/utils/text.h"
 
 #include <QByteArray>
 
@@ -103,19 +104,6 @@ std::string cleanFileNamePart(std::string_view text, std::string_view fallback) 
     return result.empty() ? std::string(fallback) : result;
 }
 
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
 std::string percentDecode(std::string_view text) {
     std::string bytes;
     bytes.reserve(text.size());
@@ -127,8 +115,8 @@ std::string percentDecode(std::string_view text) {
         if (text.size() - i < 3) {
             throw std::runtime_error(messages::kInvalidPercentEncoding);
         }
-        const int high = hexValue(text[i + 1]);
-        const int low = hexValue(text[i + 2]);
+        const int high = hexDigitValue(text[i + 1]);
+        const int low = hexDigitValue(text[i + 2]);
         if (high < 0 || low < 0) {
             throw std::runtime_error(messages::kInvalidDigit);
         }
