@@ -42,9 +42,11 @@ void arm(JsRuntime::State& state) {
     }
 }
 
-/// The process's resident memory in bytes (0 when unknown): a cheap upper bound of the script heap, read first
-/// so the engine's own, slower count is only asked for when the limit may have been passed.
-std::size_t residentBytes() {
+} // namespace
+
+/// A cheap upper bound of the script heap, read first so the engine's own, slower count is only asked for when
+/// the limit may have been passed.
+std::size_t JsRuntime::residentBytes() {
     std::FILE* file = std::fopen("/proc/self/statm", "r");
     if (file == nullptr) {
         return 0;
@@ -55,6 +57,8 @@ std::size_t residentBytes() {
     std::fclose(file);
     return read == 2 ? static_cast<std::size_t>(resident) * static_cast<std::size_t>(sysconf(_SC_PAGESIZE)) : 0;
 }
+
+namespace {
 
 /// The bytes the engine's heap holds (objects and the memory they own outside it).
 std::size_t heapBytes(JSContextRef ctx) {
@@ -77,7 +81,7 @@ bool heapExceeds(JsRuntime::State& state, JSContextRef ctx) {
     if (limit == 0) {
         return false;
     }
-    const std::size_t resident = residentBytes();
+    const std::size_t resident = JsRuntime::residentBytes();
     if (resident != 0 && (resident <= limit || resident < state.residentUnderLimit + limit / 8)) {
         return false;
     }
@@ -187,7 +191,11 @@ bool shouldTerminate(JSContextRef ctx, void* data) {
     }
     state->elapsedSeconds += state->armedSeconds;
     if (heapExceeds(*state, ctx)) {
-        return terminate(*state, ctx, true);
+        if (!state->heapHandler || state->heapHandler()) {
+            return terminate(*state, ctx, true);
+        }
+        // Another script is to blame; its stop is up to the handler's owner. No collection until more growth.
+        state->residentUnderLimit = JsRuntime::residentBytes();
     }
     // A small tolerance: the slices add up to the limit only within rounding.
     if (state->limitSeconds > 0 && state->elapsedSeconds >= state->limitSeconds * (1 - 1e-9)) {
@@ -273,9 +281,14 @@ std::optional<std::chrono::duration<double>> JsRuntime::executionTimeLimit() con
     return std::chrono::duration<double>(m_state->limitSeconds);
 }
 
-void JsRuntime::setHeapLimit(std::size_t bytes) {
+void JsRuntime::setHeapLimit(std::size_t bytes, JsHeapLimitHandler handler) {
     m_state->heapLimitBytes = bytes;
+    m_state->heapHandler = std::move(handler);
     arm(*m_state);
+}
+
+void JsRuntime::deferHeapCheck() {
+    m_state->residentUnderLimit = residentBytes();
 }
 
 std::size_t JsRuntime::heapLimit() const {

@@ -122,6 +122,10 @@ struct JsCall {
 /// for another full period.
 using JsTimeLimitHandler = std::function<bool()>;
 
+/// Decides what happens when the heap is found over the limit while a script runs: return true to stop the
+/// running script, false to let it go on (the caller then stops the script it holds to blame itself).
+using JsHeapLimitHandler = std::function<bool()>;
+
 /// One JavaScript virtual machine (a context group): its heap, its lock and its execution time limit. Use one
 /// runtime per thread and never pass values between runtimes; calls into one runtime from two threads serialise
 /// on its lock. The first runtime of the process configures the engine's process-wide settings.
@@ -144,8 +148,13 @@ public:
     /// Limits the heap the runtime's scripts may hold (bytes; 0 removes the limit). While scripts run the heap is
     /// looked at every few milliseconds of CPU time; past the limit the script is stopped like one that ran out of
     /// time, and the entry fails with a JsError whose `outOfMemory` (and `timedOut`) is set.
-    void setHeapLimit(std::size_t bytes);
+    void setHeapLimit(std::size_t bytes, JsHeapLimitHandler handler = {});
     std::size_t heapLimit() const;
+    /// The process's resident memory in bytes (0 when unknown): what grows when a script allocates.
+    static std::size_t residentBytes();
+    /// Starts counting again from the current resident memory: after a script was stopped for the heap, the
+    /// next collection is only made once the process has grown again.
+    void deferHeapCheck();
     /// Whether the process holds more than three quarters of the heap limit, a cheap sign that scripts may be
     /// close to it (false without a limit).
     bool heapNearLimit() const;

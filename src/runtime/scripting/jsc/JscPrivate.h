@@ -38,6 +38,7 @@ struct JsRuntime::State {
     JsTimeLimitHandler handler;
     /// The heap limit in bytes; 0 for none.
     std::size_t heapLimitBytes = 0;
+    JsHeapLimitHandler heapHandler;
     /// The process's resident memory when the heap was last found under the limit.
     std::size_t residentUnderLimit = 0;
     /// When the resident memory was last compared with the limit for `heapNearLimit`, and the answer.

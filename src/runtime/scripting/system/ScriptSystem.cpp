@@ -105,7 +105,7 @@ ScriptSystem::ScriptSystem(const ScriptSetup& setup, const ScriptSystemOptions& 
     if (m_options.timeLimit.count() > 0) {
         m_vm.setExecutionTimeLimit(m_options.timeLimit);
     }
-    m_vm.setHeapLimit(m_options.heapLimitBytes);
+    m_vm.setHeapLimit(m_options.heapLimitBytes, [this] { return heapStopsRunningHook(); });
 }
 
 ScriptSystem::~ScriptSystem() {
@@ -144,6 +144,8 @@ void ScriptSystem::reportTimeout(const js::JsError& error) {
         log(RuntimeLogLevel::Error, error.message, std::nullopt);
     }
     m_clearCurrent.call({}, m_z);
+    // The stop unwound every running hook.
+    m_heapMarks.clear();
     // The stopped script could not write its transform changes back itself.
     flushAllSlots();
 }
@@ -172,12 +174,85 @@ void ScriptSystem::reportStopped(const js::JsValue& record, const std::string& m
         name + "." + method + "(): " + message + "; its Script component (" + script + ") is disabled", location);
     m_halt.call(std::array{record, m_context.boolean(outOfMemory)}, m_z);
     m_runaway.insert(componentId + "\n" + scriptAssetId);
+    m_heapGrowth.erase(componentId);
+}
+
+void ScriptSystem::markHook(const js::JsValue& record, std::string method) {
+    m_heapMarks.push_back(
+        {record.property("componentId").toString(), record, std::move(method), js::JsRuntime::residentBytes(), 0});
+}
+
+void ScriptSystem::endMarkedHook() {
+    if (m_heapMarks.empty()) {
+        return;
+    }
+    HeapMark mark = std::move(m_heapMarks.back());
+    m_heapMarks.pop_back();
+    const std::size_t now = js::JsRuntime::residentBytes();
+    const std::size_t total = now > mark.resident ? now - mark.resident : 0;
+    if (!m_heapMarks.empty()) {
+        m_heapMarks.back().nested += total;
+    }
+    const std::size_t own = total > mark.nested ? total - mark.nested : 0;
+    if (own == 0) {
+        return;
+    }
+    HeapGrowth& growth = m_heapGrowth[mark.componentId];
+    growth.record = std::move(mark.record);
+    growth.bytes += own;
+    if (own > growth.largest) {
+        growth.largest = own;
+        growth.method = std::move(mark.method);
+    }
+}
+
+void ScriptSystem::stopHeapCulprit(const js::JsValue& current, const std::string& method) {
+    m_heapOver = false;
+    const auto culprit = std::max_element(m_heapGrowth.begin(), m_heapGrowth.end(), [](const auto& a, const auto& b) {
+        return a.second.bytes < b.second.bytes;
+    });
+    if (culprit == m_heapGrowth.end()) {
+        reportStopped(current, method, m_vm.heapLimitMessage(), "", true);
+    } else {
+        // Copied: the report forgets the culprit's growth.
+        const js::JsValue record = culprit->second.record;
+        const std::string grewIn = culprit->second.method;
+        reportStopped(record, grewIn, m_vm.heapLimitMessage(), "", true);
+    }
+    // Its memory is only reclaimed at a later collection: do not blame another script before the heap grows again.
+    m_vm.deferHeapCheck();
+}
+
+bool ScriptSystem::heapStopsRunningHook() {
+    if (m_heapMarks.empty()) {
+        // While the heap is watched every hook is marked: none runs, so the next hook end stops the culprit.
+        // Otherwise the running hook began before the heap came near the limit and grew it all the way.
+        m_heapOver = m_watchingHeap;
+        return !m_watchingHeap;
+    }
+    const HeapMark& running = m_heapMarks.back();
+    const std::size_t now = js::JsRuntime::residentBytes();
+    const std::size_t total = now > running.resident ? now - running.resident : 0;
+    std::size_t bytes = total > running.nested ? total - running.nested : 0;
+    if (const auto found = m_heapGrowth.find(running.componentId); found != m_heapGrowth.end()) {
+        bytes += found->second.bytes;
+    }
+    for (const auto& [componentId, growth] : m_heapGrowth) {
+        if (componentId != running.componentId && growth.bytes > bytes) {
+            m_heapOver = true;
+            return false;
+        }
+    }
+    return true;
 }
 
 void ScriptSystem::watchHeap() {
     const bool near = m_vm.heapNearLimit();
     if (near != m_watchingHeap) {
         m_watchingHeap = near;
+        if (!near) {
+            m_heapGrowth.clear();
+        }
         m_z.setProperty("watchHeap", m_context.boolean(near));
     }
 }

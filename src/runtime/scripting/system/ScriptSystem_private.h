@@ -112,6 +112,17 @@ private:
                        const std::string& stack, bool outOfMemory);
     /// After an entry: tells the prelude whether to look at the heap after each hook (only near the limit).
     void watchHeap();
+    /// Near the heap limit, each hook's growth of the process is counted against its script, so the script that
+    /// grew the heap is the one stopped at the limit, whichever hook happens to be running when it is passed.
+    void markHook(const js::JsValue& record, std::string method);
+    /// Ends the innermost marked hook and counts its own growth (without the hooks it called).
+    void endMarkedHook();
+    /// Stops the script that grew the heap most since the heap was last near the limit; without one, the
+    /// hook given (the one that just ran).
+    void stopHeapCulprit(const js::JsValue& current, const std::string& method);
+    /// Asked by the watchdog when the heap is over the limit while a hook runs: whether to stop that hook
+    /// (true) or let it end and stop the script to blame after it (false).
+    bool heapStopsRunningHook();
     void reportInternal(const js::JsError& error);
     void log(RuntimeLogLevel level, const std::string& message, const std::optional<ScriptSourceLocation>& location);
     ScriptSourceLocation locationOf(const AssetData* asset, const std::string& stack,
@@ -181,6 +192,28 @@ private:
         m_current, m_clearCurrent, m_flush, m_prepareTransforms, m_halt;
     /// Whether the prelude currently looks at the heap after each hook.
     bool m_watchingHeap = false;
+    struct HeapMark {
+        std::string componentId;
+        js::JsValue record;
+        std::string method;
+        /// The process's resident memory when the hook began.
+        std::size_t resident = 0;
+        /// What the hooks it called grew, which is not its own.
+        std::size_t nested = 0;
+    };
+    struct HeapGrowth {
+        js::JsValue record;
+        /// The hook that grew the most at once, reported when the script is stopped.
+        std::string method;
+        std::size_t bytes = 0;
+        std::size_t largest = 0;
+    };
+    /// The running marked hooks, innermost last.
+    std::vector<HeapMark> m_heapMarks;
+    /// Growth counted per script component id.
+    std::unordered_map<std::string, HeapGrowth> m_heapGrowth;
+    /// The watchdog found the heap over the limit in a hook not to blame: the next hook end stops the culprit.
+    bool m_heapOver = false;
 
     std::vector<Entry> m_entries;
     /// Positions in m_entries by entity id.

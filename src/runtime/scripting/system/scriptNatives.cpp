@@ -112,11 +112,18 @@ void ScriptSystem::addCoreNatives(JsValue& natives) {
     });
 
     // The heap limit, looked at after each hook while the heap is near it.
+    define(natives, "heapMark", [this](const JsCall& call) {
+        markHook(call.argument(0), text(call.argument(1)));
+        return m_context.boolean(true);
+    });
     define(natives, "heapExceeded", [this](const JsCall& call) {
-        if (!m_vm.heapExceedsLimit(m_context)) {
+        if (call.argument(2).toBoolean()) {
+            endMarkedHook();
+        }
+        if (!m_heapOver && !m_vm.heapExceedsLimit(m_context)) {
             return m_context.boolean(false);
         }
-        reportStopped(call.argument(0), text(call.argument(1)), m_vm.heapLimitMessage(), "", true);
+        stopHeapCulprit(call.argument(0), text(call.argument(1)));
         return m_context.boolean(true);
     });
 

@@ -225,16 +225,23 @@ TEST(ScriptErrors, AScriptHoldingMoreThanTheHeapLimitIsStoppedAndDisabled) {
         const char* name;
         /// The hog's update: all at once in one frame, or a little more every frame.
         const char* update;
+        /// What the other script keeps every frame besides counting: the limit may well be passed in its hook,
+        /// but the hog grew the heap and is the one stopped.
+        const char* otherKeeps;
     };
     const Case cases[] = {
-        {"in one endless hook", "this.keep = []; for (;;) { this.keep.push(new Array(4096).fill(this.keep.length)); }"},
-        {"a buffer every frame", "(this.keep = this.keep || []).push(new Float64Array(2 << 20).fill(1));"},
+        {"in one endless hook", "this.keep = []; for (;;) { this.keep.push(new Array(4096).fill(this.keep.length)); }",
+         ""},
+        {"a buffer every frame", "(this.keep = this.keep || []).push(new Float64Array(2 << 20).fill(1));", ""},
+        {"a buffer every frame, beside a script keeping a little",
+         "(this.keep = this.keep || []).push(new Float64Array(2 << 20).fill(1));",
+         "(this.keep = this.keep || []).push(new Float64Array(1 << 16).fill(2));"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string hog = scriptModule("    update() { " + std::string(c.update) + " }");
-        const std::string other = scriptModule(R"(
-    update() { this.n = (this.n || 0) + 1; if (this.n % 10 === 0) runtime_1.Debug.log("other " + this.n); })");
+        const std::string other = scriptModule("    update() { " + std::string(c.otherKeeps) + R"(
+        this.n = (this.n || 0) + 1; if (this.n % 10 === 0) runtime_1.Debug.log("other " + this.n); })");
         auto a = makeEntity("a", "Hog", {}, std::nullopt, {scriptOf("script_a", "asset_hog")});
         auto b = makeEntity("b", "Other", {}, std::nullopt, {scriptOf("script_b", "asset_other")});
         ScriptSystemOptions options;

@@ -288,17 +288,19 @@
         const previousMethod = cursorMethod;
         sinkRecord = record;
         cursorMethod = method;
+        // Near the heap limit, what each hook grows is counted against its script.
+        const marked = Z.watchHeap && N.heapMark(record, method);
         try {
             fn.call(instance, argument);
-            // Near the heap limit, the hook that passes it is the one stopped.
-            if (Z.watchHeap) {
-                N.heapExceeded(record, method);
-            }
         } catch (error) {
             report(record.assetId, N.entityName(record.entityId), method, error);
         } finally {
             sinkRecord = previous;
             cursorMethod = previousMethod;
+        }
+        // Past the limit, the script that grew the heap most is stopped.
+        if (marked || Z.watchHeap) {
+            N.heapExceeded(record, method, marked);
         }
     }
 
