@@ -17,6 +17,8 @@ namespace {
 constexpr double kStopAgainSeconds = 0.001;
 /// How often a running script's heap is looked at while a heap limit is set (CPU seconds).
 constexpr double kHeapCheckSeconds = 0.01;
+/// The message of the error the engine throws when it cannot allocate.
+constexpr std::string_view kEngineOutOfMemory = "Out of memory";
 
 bool shouldTerminate(JSContextRef, void* data);
 std::string timeoutMessage(double limitSeconds);
@@ -417,6 +419,14 @@ JsError makeError(ContextHandle& handle, JSValueRef exception, const JsRuntime::
     const JsValue stack = thrown.property("stack");
     if (stack.isString()) {
         error.stack = stack.toString();
+    }
+    if (state.heapLimitBytes > 0 && error.isErrorObject && error.message == kEngineOutOfMemory) {
+        // The engine refused an allocation before the heap was found over the limit (memory it hands out
+        // untouched does not show in the process's size): the same stop as at the limit.
+        error.timedOut = true;
+        error.outOfMemory = true;
+        error.name = "OutOfMemoryError";
+        error.message = outOfMemoryMessage(state.heapLimitBytes);
     }
     return error;
 }

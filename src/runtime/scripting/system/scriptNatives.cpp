@@ -116,6 +116,16 @@ void ScriptSystem::addCoreNatives(JsValue& natives) {
         markHook(call.argument(0), text(call.argument(1)));
         return m_context.boolean(true);
     });
+    define(natives, "outOfMemory", [this](const JsCall& call) {
+        if (m_vm.heapLimit() == 0) {
+            return m_context.boolean(false);
+        }
+        if (!call.argument(0).property("halted").toBoolean()) {
+            reportStopped(call.argument(0), text(call.argument(1)), m_vm.heapLimitMessage(), text(call.argument(2)),
+                          true);
+        }
+        return m_context.boolean(true);
+    });
     define(natives, "heapExceeded", [this](const JsCall& call) {
         if (call.argument(2).toBoolean()) {
             endMarkedHook();

@@ -140,6 +140,14 @@ TEST(JsHeapLimit, ScriptsHoldingMoreThanTheLimitAreStoppedAndTheContextStaysUsab
                   "Script ran out of memory: it holds more than the 192 MB heap limit and was stopped");
         ASSERT_TRUE(context.evaluate("delete globalThis.keep").ok());
     }
+    // Memory the engine hands out untouched barely shows in the process's size, so the engine may refuse an
+    // allocation before the limit is found passed: that is the same stop.
+    const JsResult untouched = context.evaluate("globalThis.keep = []; for (;;) keep.push(new ArrayBuffer(2 ** 28));");
+    ASSERT_FALSE(untouched.ok());
+    EXPECT_TRUE(untouched.error->outOfMemory);
+    EXPECT_EQ(untouched.error->message,
+              "Script ran out of memory: it holds more than the 192 MB heap limit and was stopped");
+    ASSERT_TRUE(context.evaluate("delete globalThis.keep").ok());
     // Garbage does not count, and the context runs on.
     const JsResult churn = context.evaluate("let s = 0; for (let i = 0; i < 3e6; i++) s += [i, i].length; s");
     ASSERT_TRUE(churn.ok()) << churn.error->describe();

@@ -233,6 +233,8 @@ TEST(ScriptErrors, AScriptHoldingMoreThanTheHeapLimitIsStoppedAndDisabled) {
         {"in one endless hook", "this.keep = []; for (;;) { this.keep.push(new Array(4096).fill(this.keep.length)); }",
          ""},
         {"a buffer every frame", "(this.keep = this.keep || []).push(new Float64Array(2 << 20).fill(1));", ""},
+        {"memory the engine refuses before the limit is seen",
+         "this.keep = []; for (;;) this.keep.push(new ArrayBuffer(2 ** 28));", ""},
         {"a buffer every frame, beside a script keeping a little",
          "(this.keep = this.keep || []).push(new Float64Array(2 << 20).fill(1));",
          "(this.keep = this.keep || []).push(new Float64Array(1 << 16).fill(2));"},

@@ -273,6 +273,14 @@
         return values;
     }
 
+    function engineOutOfMemory(error) {
+        try {
+            return !proxies.has(error) && isErrorObject(error) && error.message === "Out of memory";
+        } catch (failure) {
+            return false;
+        }
+    }
+
     // Calls one hook through the guard: the sink points at the script, an exception is reported, and the
     // previous sink comes back.
     function guarded(record, method, argument) {
@@ -293,7 +301,10 @@
         try {
             fn.call(instance, argument);
         } catch (error) {
-            report(record.assetId, N.entityName(record.entityId), method, error);
+            // The engine refused an allocation before the heap limit caught the script: stopped the same way.
+            if (!(engineOutOfMemory(error) && N.outOfMemory(record, method, String(error.stack || "")))) {
+                report(record.assetId, N.entityName(record.entityId), method, error);
+            }
         } finally {
             sinkRecord = previous;
             cursorMethod = previousMethod;
