@@ -206,18 +206,26 @@ void ScriptSystem::endMarkedHook() {
     }
 }
 
-void ScriptSystem::stopHeapCulprit(const js::JsValue& current, const std::string& method) {
+const ScriptSystem::HeapGrowth* ScriptSystem::heapCulprit() const {
+    // Growth below this is noise (the engine's own threads, a stopped script's memory not yet collected): no
+    // script is stopped for it.
+    const std::size_t least = m_vm.heapLimit() / 32;
+    const HeapGrowth* culprit = nullptr;
+    for (const auto& [componentId, growth] : m_heapGrowth) {
+        if (growth.bytes >= least && (culprit == nullptr || growth.bytes > culprit->bytes)) {
+            culprit = &growth;
+        }
+    }
+    return culprit;
+}
+
+void ScriptSystem::stopHeapCulprit() {
     m_heapOver = false;
-    const auto culprit = std::max_element(m_heapGrowth.begin(), m_heapGrowth.end(), [](const auto& a, const auto& b) {
-        return a.second.bytes < b.second.bytes;
-    });
-    if (culprit == m_heapGrowth.end()) {
-        reportStopped(current, method, m_vm.heapLimitMessage(), "", true);
-    } else {
+    if (const HeapGrowth* culprit = heapCulprit()) {
         // Copied: the report forgets the culprit's growth.
-        const js::JsValue record = culprit->second.record;
-        const std::string grewIn = culprit->second.method;
-        reportStopped(record, grewIn, m_vm.heapLimitMessage(), "", true);
+        const js::JsValue record = culprit->record;
+        const std::string method = culprit->method;
+        reportStopped(record, method, m_vm.heapLimitMessage(), "", true);
     }
     // Its memory is only reclaimed at a later collection: do not blame another script before the heap grows again.
     m_vm.deferHeapCheck();
@@ -230,20 +238,22 @@ bool ScriptSystem::heapStopsRunningHook() {
         m_heapOver = m_watchingHeap;
         return !m_watchingHeap;
     }
+    // The running hook's growth so far counts as its script's.
     const HeapMark& running = m_heapMarks.back();
     const std::size_t now = js::JsRuntime::residentBytes();
     const std::size_t total = now > running.resident ? now - running.resident : 0;
-    std::size_t bytes = total > running.nested ? total - running.nested : 0;
-    if (const auto found = m_heapGrowth.find(running.componentId); found != m_heapGrowth.end()) {
-        bytes += found->second.bytes;
+    HeapGrowth& growth = m_heapGrowth[running.componentId];
+    const std::size_t counted = growth.bytes;
+    growth.bytes += total > running.nested ? total - running.nested : 0;
+    const HeapGrowth* culprit = heapCulprit();
+    const bool stopRunning = culprit == &growth;
+    growth.bytes = counted;
+    if (growth.bytes == 0) {
+        m_heapGrowth.erase(running.componentId);
     }
-    for (const auto& [componentId, growth] : m_heapGrowth) {
-        if (componentId != running.componentId && growth.bytes > bytes) {
-            m_heapOver = true;
-            return false;
-        }
-    }
-    return true;
+    // Someone else (or no one yet): the running hook ends, and the hook end stops the culprit.
+    m_heapOver = !stopRunning;
+    return stopRunning;
 }
 
 void ScriptSystem::watchHeap() {

@@ -117,9 +117,11 @@ private:
     void markHook(const js::JsValue& record, std::string method);
     /// Ends the innermost marked hook and counts its own growth (without the hooks it called).
     void endMarkedHook();
-    /// Stops the script that grew the heap most since the heap was last near the limit; without one, the
-    /// hook given (the one that just ran).
-    void stopHeapCulprit(const js::JsValue& current, const std::string& method);
+    struct HeapGrowth;
+    /// The script that grew the heap most while it was near the limit, if it grew it more than noise.
+    const HeapGrowth* heapCulprit() const;
+    /// Stops the culprit, if there is one.
+    void stopHeapCulprit();
     /// Asked by the watchdog when the heap is over the limit while a hook runs: whether to stop that hook
     /// (true) or let it end and stop the script to blame after it (false).
     bool heapStopsRunningHook();

@@ -133,7 +133,7 @@ void ScriptSystem::addCoreNatives(JsValue& natives) {
         if (!m_heapOver && !m_vm.heapExceedsLimit(m_context)) {
             return m_context.boolean(false);
         }
-        stopHeapCulprit(call.argument(0), text(call.argument(1)));
+        stopHeapCulprit();
         return m_context.boolean(true);
     });
 
