@@ -1,5 +1,6 @@
 #include "editor/inputmap/ActionCard.h"
 
+#include "editor/inputmap/NumberField.h"
 #include "editor/store/EditorStore.h"
 #include "editor/theme/theme.h"
 
@@ -57,6 +58,7 @@ QSpinBox* numberBox(const QString& prefix, int max, const QString& name, QWidget
     box->setKeyboardTracking(false);
     box->setAccessibleName(name);
     box->setMinimumWidth(84);
+    scrollPastUnlessFocused(box);
     return box;
 }
 
@@ -70,7 +72,8 @@ QString touchControlText(const std::string& control, const std::vector<TouchButt
     }
     for (const TouchButtonSettings& button : buttons) {
         if (button.id == control) {
-            return QStringLiteral("Button %1").arg(QString::fromStdString(button.label.empty() ? button.id : button.label));
+            return QStringLiteral("Button %1")
+                .arg(QString::fromStdString(button.label.empty() ? button.id : button.label));
         }
     }
     return QStringLiteral("%1 (missing)").arg(QString::fromStdString(control));
@@ -142,6 +145,7 @@ void BindingRow::build(const std::vector<TouchButtonSettings>& touchButtons) {
         spin(QStringLiteral("Axis "), kMaxAxis, QStringLiteral("Axis"), &InputBinding::axis);
         auto* direction = new QComboBox(this);
         direction->setAccessibleName(QStringLiteral("Direction"));
+        scrollPastUnlessFocused(direction);
         direction->addItem(QStringLiteral("\u2212"), -1);
         direction->addItem(QStringLiteral("+"), 1);
         connect(direction, &QComboBox::currentIndexChanged, this, [this, direction](int item) {
@@ -158,6 +162,7 @@ void BindingRow::build(const std::vector<TouchButtonSettings>& touchButtons) {
         threshold->setDecimals(2);
         threshold->setKeyboardTracking(false);
         threshold->setAccessibleName(QStringLiteral("Threshold"));
+        scrollPastUnlessFocused(threshold);
         connect(threshold, &QDoubleSpinBox::valueChanged, this, [this](double value) {
             InputBinding next = m_binding;
             next.threshold = value;
@@ -169,6 +174,7 @@ void BindingRow::build(const std::vector<TouchButtonSettings>& touchButtons) {
         auto* control = new QComboBox(this);
         control->setAccessibleName(QStringLiteral("Touch control"));
         control->setMinimumWidth(150);
+        scrollPastUnlessFocused(control);
         connect(control, &QComboBox::currentIndexChanged, this, [this, control](int item) {
             InputBinding next = m_binding;
             next.control = control->itemData(item).toString().toStdString();

@@ -42,41 +42,37 @@ InputMapPanel::InputMapPanel(EditorStore& store, QWidget* parent) : QWidget(pare
     actionsLayout->setContentsMargins(12, 10, 8, 8);
     actionsLayout->setSpacing(8);
 
+    // One line: the title and its hint, then the form that adds an action and the count.
     auto* header = new QHBoxLayout;
-    auto* titles = new QVBoxLayout;
-    titles->setSpacing(2);
+    header->setSpacing(8);
     auto* title = new QLabel(QStringLiteral("Input Actions"), actions);
     title->setObjectName(QStringLiteral("inputHeading"));
-    titles->addWidget(title);
-    auto* subtitle = new QLabel(QStringLiteral("Runtime scripts read actions instead of device-specific keys."), actions);
+    header->addWidget(title);
+    auto* subtitle =
+        new QLabel(QStringLiteral("Runtime scripts read actions instead of device-specific keys."), actions);
     subtitle->setObjectName(QStringLiteral("inputHint"));
-    titles->addWidget(subtitle);
-    header->addLayout(titles);
-    header->addStretch(1);
-    m_count = new QLabel(actions);
-    m_count->setObjectName(QStringLiteral("inputCount"));
-    header->addWidget(m_count, 0, Qt::AlignTop);
-    actionsLayout->addLayout(header);
-
-    auto* form = new QHBoxLayout;
-    form->setSpacing(6);
+    subtitle->setMinimumWidth(0);
+    subtitle->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    header->addWidget(subtitle, 1);
     auto* formLabel = new QLabel(QStringLiteral("New action"), actions);
     formLabel->setObjectName(QStringLiteral("fieldLabel"));
-    form->addWidget(formLabel);
+    header->addWidget(formLabel);
     m_newAction = new QLineEdit(actions);
     m_newAction->setObjectName(QStringLiteral("newActionName"));
     m_newAction->setPlaceholderText(QStringLiteral("Dash"));
     m_newAction->setAccessibleName(QStringLiteral("New action"));
-    m_newAction->setMaximumWidth(260);
+    m_newAction->setFixedWidth(170);
     connect(m_newAction, &QLineEdit::textEdited, this, [this] { showMessage({}); });
     connect(m_newAction, &QLineEdit::returnPressed, this, [this] { submitNewAction(); });
-    form->addWidget(m_newAction, 1);
+    header->addWidget(m_newAction);
     m_addAction = new QPushButton(theme::icon(QStringLiteral("add")), QStringLiteral("Add input action"), actions);
-    m_addAction->setObjectName(QStringLiteral("primaryButton"));
+    m_addAction->setObjectName(QStringLiteral("addInputAction"));
     connect(m_addAction, &QPushButton::clicked, this, [this] { submitNewAction(); });
-    form->addWidget(m_addAction);
-    form->addStretch(1);
-    actionsLayout->addLayout(form);
+    header->addWidget(m_addAction);
+    m_count = new QLabel(actions);
+    m_count->setObjectName(QStringLiteral("inputCount"));
+    header->addWidget(m_count);
+    actionsLayout->addLayout(header);
 
     m_message = new QLabel(actions);
     m_message->setObjectName(QStringLiteral("inputAlert"));

@@ -90,8 +90,9 @@ MobileControlsEditor::MobileControlsEditor(EditorStore& store, QWidget* parent) 
     m_livePreview->setObjectName(QStringLiteral("touchLivePreview"));
     m_livePreview->setCheckable(true);
     m_livePreview->setIcon(theme::icon(QStringLiteral("preview")));
-    m_livePreview->setToolTip(QStringLiteral("Shows automatically whenever Play Mode / Live Preview is running \u2014 no "
-                                             "extra click needed once this is on."));
+    m_livePreview->setToolTip(
+        QStringLiteral("Shows automatically whenever Play Mode / Live Preview is running \u2014 no "
+                       "extra click needed once this is on."));
     connect(m_livePreview, &QPushButton::clicked, this,
             [this] { m_store.setPreviewTouchControls(!m_store.getState().previewTouchControls); });
     toggles->addWidget(m_livePreview);
@@ -144,6 +145,7 @@ QWidget* MobileControlsEditor::buildStickGroup() {
     header->addWidget(m_stickEnabled, 1);
     m_stickMode = new QComboBox(group);
     m_stickMode->setAccessibleName(QStringLiteral("Stick mode"));
+    scrollPastUnlessFocused(m_stickMode);
     m_stickMode->addItem(QStringLiteral("Analog"), QStringLiteral("analog"));
     m_stickMode->addItem(QStringLiteral("Dpad"), QStringLiteral("dpad"));
     connect(m_stickMode, &QComboBox::currentIndexChanged, this, [this](int index) {
@@ -305,8 +307,8 @@ void MobileControlsEditor::refresh() {
         const QSignalBlocker blockMode(m_stickMode);
         m_stickMode->setCurrentIndex(dpad ? 1 : 0);
     }
-    const std::array<double, 7> values{stick.x,           stick.y,     stick.radius, stick.knobRadius,
-                                       stick.deadZone,    stick.regionSplit, stick.opacity};
+    const std::array<double, 7> values{stick.x,        stick.y,           stick.radius, stick.knobRadius,
+                                       stick.deadZone, stick.regionSplit, stick.opacity};
     for (std::size_t i = 0; i < m_stickFields.size(); ++i) {
         m_stickFields[i].field->setValue(values[i]);
     }

@@ -2,6 +2,7 @@
 
 #include "editor/store/EditorStore.h"
 
+#include <QCoreApplication>
 #include <QDoubleSpinBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -11,6 +12,30 @@
 #include <cmath>
 
 namespace zantu::editor {
+namespace {
+
+class WheelGuard final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Wheel && !static_cast<QWidget*>(watched)->hasFocus()) {
+            // Ignored and filtered: the wheel goes on to the scroll area around the field.
+            event->ignore();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+void scrollPastUnlessFocused(QWidget* field) {
+    static auto* guard = new WheelGuard(QCoreApplication::instance());
+    field->setFocusPolicy(Qt::StrongFocus);
+    field->installEventFilter(guard);
+}
 
 NumberField::NumberField(EditorStore& store, const QString& label, Range range, Edited edited, QWidget* parent)
     : QWidget(parent), m_store(store), m_range(range), m_edited(std::move(edited)) {
@@ -29,6 +54,7 @@ NumberField::NumberField(EditorStore& store, const QString& label, Range range, 
     m_spin->setKeyboardTracking(false);
     m_spin->setAccessibleName(label);
     m_spin->setMinimumWidth(70);
+    scrollPastUnlessFocused(m_spin);
     connect(m_spin, &QDoubleSpinBox::valueChanged, this, [this](double value) {
         if (m_slider) {
             const QSignalBlocker block(m_slider);
@@ -43,6 +69,7 @@ NumberField::NumberField(EditorStore& store, const QString& label, Range range, 
         m_slider = new QSlider(Qt::Horizontal, this);
         m_slider->setRange(0, static_cast<int>(std::lround((range.max - range.min) / range.step)));
         m_slider->setAccessibleName(label);
+        scrollPastUnlessFocused(m_slider);
         connect(m_slider, &QSlider::sliderPressed, this, [this] {
             if (!m_dragging) {
                 m_dragging = true;
@@ -101,6 +128,7 @@ void NumberField::setLabel(const QString& label) {
     m_spin->setAccessibleName(label);
     if (m_slider) {
         m_slider->setAccessibleName(label);
+        scrollPastUnlessFocused(m_slider);
     }
 }
 

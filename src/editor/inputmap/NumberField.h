@@ -12,6 +12,10 @@ namespace zantu::editor {
 
 class EditorStore;
 
+/// Lets the mouse wheel scroll the panel past a field (spin box, slider, combo box) unless the field has the
+/// keyboard focus, so scrolling a long form never changes a value by accident.
+void scrollPastUnlessFocused(QWidget* field);
+
 /// A labelled number field with its range and step, and for bounded ranges a slider beside it. A typed value
 /// is one edit when committed (Enter or leaving the field); a slider drag is one undo step of the store,
 /// however many values it passes through.

@@ -1,8 +1,9 @@
 // The Input Map dock over a real store, on the offscreen platform.
-#include "editor/inputmap/ActionCard.h"
 #include "editor/inputmap/InputMapPanel.h"
+#include "editor/inputmap/ActionCard.h"
 #include "editor/inputmap/MobileControlsEditor.h"
 #include "editor/inputmap/NumberField.h"
+#include "editor/inputmap/keyCodes.h"
 #include "engine/input/inputMap.h"
 
 #include "../panelTestSupport.h"
@@ -10,6 +11,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
@@ -302,6 +304,36 @@ TEST_F(InputMapTest, TouchButtonEditsAndRemoval) {
     auto* control = static_cast<QComboBox*>(row("Jump", 2)->fields().at(0));
     EXPECT_EQ(control->currentText(), QStringLiteral("primary (missing)"));
     EXPECT_EQ(action("Jump").bindings[2], touchBinding("primary"));
+}
+
+TEST(KeyboardCodeTest, NamesKeysAsGamesReadThem) {
+    struct Case {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        quint32 scanCode;
+        const char* code;
+    };
+    const Case cases[] = {
+        {Qt::Key_A, Qt::NoModifier, 0, "KeyA"},
+        {Qt::Key_Z, Qt::ShiftModifier, 0, "KeyZ"},
+        {Qt::Key_7, Qt::NoModifier, 0, "Digit7"},
+        {Qt::Key_Exclam, Qt::ShiftModifier, 0, "Digit1"},
+        {Qt::Key_7, Qt::KeypadModifier, 0, "Numpad7"},
+        {Qt::Key_Enter, Qt::KeypadModifier, 0, "NumpadEnter"},
+        {Qt::Key_Return, Qt::NoModifier, 0, "Enter"},
+        {Qt::Key_Left, Qt::NoModifier, 0, "ArrowLeft"},
+        {Qt::Key_Space, Qt::NoModifier, 0, "Space"},
+        {Qt::Key_F12, Qt::NoModifier, 0, "F12"},
+        {Qt::Key_Shift, Qt::ShiftModifier, 50, "ShiftLeft"},
+        {Qt::Key_Shift, Qt::ShiftModifier, 62, "ShiftRight"},
+        {Qt::Key_Control, Qt::ControlModifier, 105, "ControlRight"},
+        {Qt::Key_Question, Qt::ShiftModifier, 0, "Slash"},
+        {Qt::Key_unknown, Qt::NoModifier, 0, ""},
+    };
+    for (const Case& c : cases) {
+        const QKeyEvent event(QEvent::KeyPress, c.key, c.modifiers, c.scanCode, 0, 0);
+        EXPECT_EQ(keyboardCode(event), c.code) << c.code;
+    }
 }
 
 } // namespace
