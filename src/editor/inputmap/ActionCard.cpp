@@ -205,6 +205,7 @@ void BindingRow::build(const std::vector<TouchButtonSettings>& touchButtons) {
     m_remove->setObjectName(QStringLiteral("inputRemove"));
     m_remove->setIcon(theme::icon(QStringLiteral("remove")));
     m_remove->setAutoRaise(true);
+    m_remove->setFocusPolicy(Qt::StrongFocus);
     m_remove->setToolTip(QStringLiteral("Remove binding"));
     m_remove->setAccessibleName(QStringLiteral("Remove binding"));
     connect(m_remove, &QToolButton::clicked, this, [this] { m_store.removeInputBinding(m_action, m_index); });
@@ -266,7 +267,7 @@ void BindingRow::setBinding(const InputBinding& binding, const std::vector<Touch
 }
 
 void BindingRow::write(const InputBinding& binding) {
-    if (m_updating || binding == m_binding) {
+    if (m_updating || m_retired || binding == m_binding) {
         return;
     }
     m_store.updateInputBinding(m_action, m_index, binding);
@@ -306,6 +307,8 @@ ActionCard::ActionCard(EditorStore& store, BindingCapture& capture, const InputA
         add->setText(QString::fromLatin1(info.button));
         add->setIcon(theme::icon(QStringLiteral("add")));
         add->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        // Taking the focus commits a field being typed in before the card changes.
+        add->setFocusPolicy(Qt::StrongFocus);
         add->setToolTip(QStringLiteral("Add a %1 binding").arg(QString::fromLatin1(info.label).toLower()));
         connect(add, &QToolButton::clicked, this,
                 [this, kind = info.kind] { m_store.addInputBinding(m_action.name, kind); });
@@ -315,6 +318,7 @@ ActionCard::ActionCard(EditorStore& store, BindingCapture& capture, const InputA
     remove->setObjectName(QStringLiteral("inputRemove"));
     remove->setIcon(theme::icon(QStringLiteral("delete")));
     remove->setAutoRaise(true);
+    remove->setFocusPolicy(Qt::StrongFocus);
     const QString removeText = QStringLiteral("Remove %1").arg(name->text());
     remove->setToolTip(removeText);
     remove->setAccessibleName(removeText);
@@ -349,6 +353,12 @@ void ActionCard::update(const InputActionDefinition& action, const std::vector<T
     m_count->setText(n == 1 ? QStringLiteral("1 binding") : QStringLiteral("%1 bindings").arg(n));
     for (std::size_t i = 0; i < m_rows.size() && i < n; ++i) {
         m_rows[i]->setBinding(action.bindings[i], touchButtons);
+    }
+}
+
+void ActionCard::retire() {
+    for (BindingRow* row : m_rows) {
+        row->retire();
     }
 }
 

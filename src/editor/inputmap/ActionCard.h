@@ -32,6 +32,8 @@ public:
     void update(const InputActionDefinition& action, const std::vector<TouchButtonSettings>& touchButtons);
     /// Marks the binding being captured, if it is one of this card's.
     void showCapture(const std::optional<CaptureTarget>& target);
+    /// Makes the card inert before it goes away: fields that lose the focus then write nothing.
+    void retire();
     /// The rows, in binding order.
     const std::vector<BindingRow*>& rows() const { return m_rows; }
 
@@ -54,6 +56,8 @@ public:
     /// Shows new values of a binding of the same kind.
     void setBinding(const InputBinding& binding, const std::vector<TouchButtonSettings>& touchButtons);
     void setCapturing(bool capturing);
+    /// From now on the row writes nothing (it is about to go away).
+    void retire() { m_retired = true; }
     QPushButton* listenButton() const { return m_listen; }
     QToolButton* removeButton() const { return m_remove; }
     /// The field widgets of the kind, in the order of the binding's fields.
@@ -74,6 +78,7 @@ private:
     QPushButton* m_listen = nullptr;
     QToolButton* m_remove = nullptr;
     bool m_updating = false;
+    bool m_retired = false;
 };
 
 } // namespace zantu::editor

@@ -168,6 +168,7 @@ void InputMapPanel::refreshActions() {
         }
         auto* card = new ActionCard(m_store, m_capture, action, touchButtons, m_list);
         if (i < m_cards.size() && m_cards[i]) {
+            m_cards[i]->retire();
             m_listLayout->replaceWidget(m_cards[i], card);
         } else {
             m_listLayout->insertWidget(static_cast<int>(i), card);
@@ -177,6 +178,7 @@ void InputMapPanel::refreshActions() {
     for (ActionCard* stale : m_cards) {
         if (stale) {
             // Later, not now: the change may come from a click inside this card.
+            stale->retire();
             m_listLayout->removeWidget(stale);
             stale->hide();
             stale->deleteLater();

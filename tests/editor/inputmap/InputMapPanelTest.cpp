@@ -233,6 +233,26 @@ TEST_F(InputMapTest, FieldEditsWriteTheWholeBindingInPlace) {
     EXPECT_EQ(action("MoveLeft").bindings.front(), keyBinding("ArrowLeft"));
 }
 
+TEST_F(InputMapTest, TypedCodeIsKeptWhenABindingIsAddedRightAfter) {
+    panel->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(panel.get()));
+    auto* code = static_cast<QLineEdit*>(row("MoveLeft", 0)->fields().at(0));
+    code->setFocus();
+    code->selectAll();
+    QTest::keyClicks(code, QStringLiteral("KeyQ"));
+    QToolButton* addKey = nullptr;
+    for (QToolButton* button : panel->cards().front()->findChildren<QToolButton*>()) {
+        if (button->text() == QStringLiteral(" Key")) {
+            addKey = button;
+        }
+    }
+    ASSERT_NE(addKey, nullptr);
+    QTest::mouseClick(addKey, Qt::LeftButton);
+    const std::vector<InputBinding>& bindings = action("MoveLeft").bindings;
+    EXPECT_EQ(bindings.front(), keyBinding("KeyQ"));
+    EXPECT_EQ(bindings.back(), keyBinding(""));
+}
+
 TEST_F(InputMapTest, DpadSizesKeepTheArmClearOfTheButtons) {
     MobileControlsEditor* mobile = panel->mobileControls();
     mobile->stickMode()->setCurrentIndex(1);
