@@ -273,12 +273,14 @@ void BindingRow::write(const InputBinding& binding) {
     m_store.updateInputBinding(m_action, m_index, binding);
 }
 
-void BindingRow::setCapturing(bool capturing) {
+void BindingRow::setCapturing(bool capturing, bool noGamepad) {
     if (!m_listen) {
         return;
     }
     m_listen->setChecked(capturing);
     m_listen->setText(capturing ? QStringLiteral("Press\u2026") : QStringLiteral("Listen"));
+    m_listen->setToolTip(noGamepad ? QStringLiteral("No gamepad is connected: plug one in, or press Escape to cancel")
+                                   : QStringLiteral("Press the input to bind; Escape cancels"));
 }
 
 // ---- ActionCard ---------------------------------------------------------------------------------------------
@@ -362,9 +364,12 @@ void ActionCard::retire() {
     }
 }
 
-void ActionCard::showCapture(const std::optional<CaptureTarget>& target) {
+void ActionCard::showCapture(const BindingCapture& capture) {
+    const std::optional<CaptureTarget>& target = capture.target();
+    const bool noGamepad = target && target->kind.starts_with("gamepad") && !capture.gamepadConnected();
     for (std::size_t i = 0; i < m_rows.size(); ++i) {
-        m_rows[i]->setCapturing(target && target->action == m_action.name && target->index == i);
+        const bool capturing = target && target->action == m_action.name && target->index == i;
+        m_rows[i]->setCapturing(capturing, capturing && noGamepad);
     }
 }
 

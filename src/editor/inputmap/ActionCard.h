@@ -31,7 +31,7 @@ public:
     /// Shows the action's values (call only when the card fits it) and the touch buttons a binding may name.
     void update(const InputActionDefinition& action, const std::vector<TouchButtonSettings>& touchButtons);
     /// Marks the binding being captured, if it is one of this card's.
-    void showCapture(const std::optional<CaptureTarget>& target);
+    void showCapture(const BindingCapture& capture);
     /// Makes the card inert before it goes away: fields that lose the focus then write nothing.
     void retire();
     /// The rows, in binding order.
@@ -55,7 +55,8 @@ public:
 
     /// Shows new values of a binding of the same kind.
     void setBinding(const InputBinding& binding, const std::vector<TouchButtonSettings>& touchButtons);
-    void setCapturing(bool capturing);
+    /// Shows whether this binding is being captured; a gamepad capture without a pad says so.
+    void setCapturing(bool capturing, bool noGamepad = false);
     /// From now on the row writes nothing (it is about to go away).
     void retire() { m_retired = true; }
     QPushButton* listenButton() const { return m_listen; }

@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
+#include <algorithm>
 #include <bit>
 
 namespace zantu::editor {
@@ -109,6 +110,14 @@ void BindingCapture::pollGamepads() {
         return;
     }
     m_gamepads->poll(m_pads);
+    const bool connected =
+        std::any_of(m_pads.begin(), m_pads.end(), [](const GamepadState& pad) { return pad.connected; });
+    if (connected != m_padConnected) {
+        m_padConnected = connected;
+        if (m_changed) {
+            m_changed();
+        }
+    }
     const auto kind = m_target->kind == "gamepad-axis" ? GamepadCaptureKind::Axis : GamepadCaptureKind::Button;
     if (std::optional<InputBinding> binding = gamepadCaptureBinding(m_pads, kind)) {
         finish(*binding);

@@ -46,6 +46,8 @@ public:
     /// Ends the capture without changing anything.
     void cancel();
     const std::optional<CaptureTarget>& target() const { return m_target; }
+    /// Whether the last gamepad scan found a connected pad (false before the first scan).
+    bool gamepadConnected() const { return m_padConnected; }
 
     /// Scans the gamepads once (the timer does this every frame while a gamepad capture runs).
     void pollGamepads();
@@ -64,6 +66,7 @@ private:
     Captured m_captured;
     std::function<void()> m_changed;
     bool m_filtering = false;
+    bool m_padConnected = false;
     /// The release of a captured mouse press is taken too, so no widget sees half a click.
     bool m_swallowRelease = false;
 };

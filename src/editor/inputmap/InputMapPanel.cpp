@@ -202,7 +202,7 @@ void InputMapPanel::refreshActions() {
 
 void InputMapPanel::refreshCapture() {
     for (ActionCard* card : m_cards) {
-        card->showCapture(m_capture.target());
+        card->showCapture(m_capture);
     }
 }
 

@@ -196,11 +196,19 @@ TEST_F(InputMapTest, GamepadCaptureTakesTheFirstPadInput) {
     auto pads = std::make_shared<FakeGamepads>();
     panel->setGamepadSource(pads);
     pads->pads.resize(2);
+
+    // Without a pad the capture waits and says why.
+    QTest::mouseClick(row("Jump", 1)->listenButton(), Qt::LeftButton);
+    panel->capture().pollGamepads();
+    EXPECT_TRUE(row("Jump", 1)->listenButton()->toolTip().startsWith(QStringLiteral("No gamepad is connected")));
+    QTest::keyClick(panel.get(), Qt::Key_Escape);
+    EXPECT_EQ(action("Jump").bindings[1], gamepadButtonBinding(0, 0));
     pads->pads[1].connected = true;
 
     QTest::mouseClick(row("Jump", 1)->listenButton(), Qt::LeftButton);
     panel->capture().pollGamepads();
     EXPECT_TRUE(panel->capture().target()) << "nothing pressed yet";
+    EXPECT_FALSE(row("Jump", 1)->listenButton()->toolTip().contains(QStringLiteral("No gamepad")));
     pads->pads[1].buttons[6].value = 0.8; // a trigger past half travel
     panel->capture().pollGamepads();
     EXPECT_EQ(action("Jump").bindings[1], gamepadButtonBinding(1, 6));
