@@ -1,4 +1,5 @@
 #include "editor/console/ConsolePanel.h"
+#include "editor/inputmap/InputMapPanel.h"
 #include "editor/hierarchy/HierarchyPanel.h"
 #include "editor/inspector/InspectorPanel.h"
 #include "editor/sceneview/SceneView.h"
@@ -476,6 +477,8 @@ void EditorShell::buildWorkspace() {
     m_workspace = new EditorWorkspace(std::move(actions), m_stack);
     m_workspace->bottomDock()->setPanelFactory(QStringLiteral("Console"),
                                                [&store](QWidget* parent) { return new ConsolePanel(store, parent); });
+    m_workspace->bottomDock()->setPanelFactory(QStringLiteral("Input Map"),
+                                               [&store](QWidget* parent) { return new InputMapPanel(store, parent); });
     m_stack->addWidget(m_workspace);
 }
 

@@ -207,6 +207,20 @@ TEST(EditorShell, TitleAndSaveIndicatorFollowTheDirtyFlag) {
     EXPECT_EQ(fixture.shell->saveStateText(), "Saved");
 }
 
+TEST(EditorShell, BottomDockTabsShowTheirPanelsOnlyWhileSelected) {
+    ShellFixture fixture(false);
+    openWorkspace(fixture);
+    BottomDock* dock = fixture.shell->workspace()->bottomDock();
+    for (const auto& [tab, panel] : {std::pair{"Console", "consolePanel"}, std::pair{"Input Map", "inputMapPanel"}}) {
+        dock->selectTab(QString::fromLatin1(tab));
+        ASSERT_NE(dock->currentPanel(), nullptr) << tab;
+        EXPECT_EQ(dock->currentPanel()->objectName(), QString::fromLatin1(panel));
+    }
+    dock->selectTab(QStringLiteral("Project / Assets"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(dock->findChild<QWidget*>(QStringLiteral("inputMapPanel")), nullptr);
+}
+
 TEST(EditorShell, SceneTabsFollowTheProjectAndGuardTheLastScene) {
     ShellFixture fixture(false);
     openWorkspace(fixture);
