@@ -14,7 +14,7 @@ namespace zantu::editor {
 namespace {
 
 /// Below this width a pair of number fields is stacked instead of placed side by side.
-constexpr int kPairStackWidth = 170;
+constexpr int kPairStackWidth = 140;
 /// The most positions a slider offers; finer steps are reached through the number field.
 constexpr double kMaxSliderPositions = 10000;
 

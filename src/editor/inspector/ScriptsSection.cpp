@@ -343,9 +343,15 @@ void ScriptsSection::setHooks(ScriptHooks hooks) {
 }
 
 void ScriptsSection::showEntity(const EntityData& entity) {
+    // Cards go later: this runs inside a card's own buttons ("Remove script").
+    const auto discard = [this](ScriptCard* card) {
+        m_cardLayout->removeWidget(card);
+        card->hide();
+        card->deleteLater();
+    };
     if (entity.id != m_entityId) {
         for (auto& [id, card] : m_cards)
-            delete card;
+            discard(card);
         m_cards.clear();
         m_order.clear();
         m_entityId = entity.id;
@@ -369,7 +375,7 @@ void ScriptsSection::showEntity(const EntityData& entity) {
         order.push_back(card);
     }
     for (auto& [id, card] : m_cards)
-        delete card; // scripts that were removed
+        discard(card); // scripts that were removed
     m_cards = std::move(kept);
     if (order != m_order) {
         for (ScriptCard* card : order)
