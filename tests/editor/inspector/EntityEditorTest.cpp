@@ -9,7 +9,9 @@
 #include "shared/types/components/ui.h"
 #include "shared/types/components/ui_button.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QWheelEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -177,6 +179,23 @@ TEST_F(EntityEditorTest, RecordFieldsEditOneMemberAndKeepRangesOrdered) {
     const NumberRange lifetime = entity(player).component<ParticleEmitterComponent>()->lifetime;
     EXPECT_EQ(lifetime.min, 1.2);
     EXPECT_EQ(lifetime.max, 1.2);
+}
+
+TEST_F(EntityEditorTest, TheWheelOverAnUnfocusedListScrollsInsteadOfEditing) {
+    ComponentCard* body = nullptr;
+    for (ComponentCard* card : panel->cards()) {
+        if (card->component()->type() == "Rigidbody2D")
+            body = card;
+    }
+    ASSERT_TRUE(body);
+    auto* bodyType = qobject_cast<QComboBox*>(body->editorFor("bodyType"));
+    ASSERT_TRUE(bodyType);
+    const int before = bodyType->currentIndex();
+    QWheelEvent wheel(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(bodyType, &wheel);
+    EXPECT_EQ(bodyType->currentIndex(), before);
+    EXPECT_EQ(entity(player).component<Rigidbody2DComponent>()->bodyType, "dynamic");
 }
 
 } // namespace
