@@ -22,7 +22,8 @@ AddComponentBrowser::AddComponentBrowser(EditorStore& store, QWidget* parent) : 
     m_search = new QLineEdit(this);
     m_search->setObjectName(QStringLiteral("componentSearch"));
     m_search->setPlaceholderText(QStringLiteral("Search all components"));
-    auto* clear = m_search->addAction(style()->standardIcon(QStyle::SP_LineEditClearButton), QLineEdit::TrailingPosition);
+    auto* clear =
+        m_search->addAction(style()->standardIcon(QStyle::SP_LineEditClearButton), QLineEdit::TrailingPosition);
     clear->setText(QStringLiteral("Clear component search"));
     clear->setToolTip(clear->text());
     clear->setVisible(false);
@@ -61,8 +62,7 @@ void AddComponentBrowser::showEntity(const EntityPtr& entity) {
 void AddComponentBrowser::rebuild() {
     if (!m_entity)
         return;
-    const std::vector<CatalogueSection> sections =
-        listComponentCatalogue(*m_entity, m_search->text().toStdString());
+    const std::vector<CatalogueSection> sections = listComponentCatalogue(*m_entity, m_search->text().toStdString());
     std::vector<std::pair<std::string, bool>> shown;
     for (const CatalogueSection& section : sections) {
         for (const ComponentCatalogueEntry* entry : section.entries)
@@ -108,8 +108,7 @@ void AddComponentBrowser::rebuild() {
 void AddComponentBrowser::add(const ComponentCatalogueEntry& entry) {
     if (!m_entity)
         return;
-    const std::vector<ComponentPtr> added =
-        componentsForEntry(entry, *m_entity, m_store.getState().project->settings);
+    const std::vector<ComponentPtr> added = componentsForEntry(entry, *m_entity, m_store.getState().project->settings);
     if (added.empty())
         return;
     const std::string entityId = m_entity->id;

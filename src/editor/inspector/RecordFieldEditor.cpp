@@ -83,8 +83,8 @@ public:
         m_grid->setHorizontalSpacing(4);
         m_grid->setVerticalSpacing(4);
         // Short captions ("Min", "Max") as they are; longer ones by their first letter ("L", "T", "R", "B").
-        const bool shortLabels = std::all_of(members.begin(), members.end(),
-                                             [](const Member& member) { return member.label.size() <= 3; });
+        const bool shortLabels =
+            std::all_of(members.begin(), members.end(), [](const Member& member) { return member.label.size() <= 3; });
         for (const Member& member : members) {
             auto* part = new QWidget(this);
             auto* row = new QHBoxLayout(part);
@@ -172,8 +172,7 @@ RecordFieldEditor numberRecordEditor(const std::vector<Member>& members, const F
 
 RecordFieldEditor formRecordEditor(EditorStore& store, const std::string& entityId, const FieldInfo& field,
                                    const std::vector<Member>& members, const Json& current, QWidget* owner,
-                                   const std::shared_ptr<Json>& shown,
-                                   const std::function<void(const Json&)>& write) {
+                                   const std::shared_ptr<Json>& shown, const std::function<void(const Json&)>& write) {
     auto* box = new QFrame(owner);
     box->setObjectName(QStringLiteral("recordBox"));
     auto* form = new QFormLayout(box);

@@ -32,7 +32,7 @@ NumberLimits limitsOfProperty(const Json& property) {
 
 std::optional<std::string> idOf(const Json& value) {
     return value.is_string() && !value.get<std::string>().empty() ? std::optional(value.get<std::string>())
-                                                                 : std::nullopt;
+                                                                  : std::nullopt;
 }
 
 ScriptPropertyEditor numberEditor(EditorStore& store, const Json& property, QWidget* parent,
@@ -135,8 +135,8 @@ ScriptPropertyEditor makeScriptPropertyEditor(EditorStore& store, const Json& pr
     if (kind == "enum")
         return enumEditor(property, parent, write);
     if (ReferenceSource source = scriptReferenceSource(store, kind, entityId); source.choices) {
-        auto* picker = new ReferencePicker(std::move(source.choices), std::move(source.labelOf),
-                                           QStringLiteral("None"), parent);
+        auto* picker =
+            new ReferencePicker(std::move(source.choices), std::move(source.labelOf), QStringLiteral("None"), parent);
         picker->setAccessibleName(label);
         picker->changed = [write](const std::optional<std::string>& id) { write(id ? Json(*id) : Json(nullptr)); };
         return {picker, [picker](const Json& value) { picker->showReference(idOf(value)); }};

@@ -12,8 +12,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QResizeEvent>
-#include <QStyle>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -137,7 +137,7 @@ ScriptCard::ScriptCard(EditorStore& store, const ScriptHooks& hooks, std::string
         }
         const AssetPtr asset = findAsset(*store.getState().project, id);
         return asset && asset->type == AssetType::Script ? std::optional(QString::fromStdString(asset->name))
-                                                          : std::nullopt;
+                                                         : std::nullopt;
     };
     // One form for the script list and the property rows, so their labels line up.
     m_propertyBox = new QWidget(this);

@@ -79,8 +79,7 @@ ReferenceSource assetReferences(EditorStore& store, std::vector<std::string_view
     source.labelOf = [&store, types](const std::string& id) -> std::optional<QString> {
         for (const AssetPtr& asset : store.getState().project->assets) {
             if (asset && asset->id == id)
-                return acceptsAsset(*asset, types) ? std::optional(QString::fromStdString(asset->name))
-                                                   : std::nullopt;
+                return acceptsAsset(*asset, types) ? std::optional(QString::fromStdString(asset->name)) : std::nullopt;
         }
         return std::nullopt;
     };

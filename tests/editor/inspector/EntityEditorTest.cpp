@@ -11,10 +11,10 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QWheelEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -29,8 +29,9 @@ protected:
         sprite->sortingLayer = 3;
         auto light = createLight2D();
         light->sortingLayer = 10;
-        player = scene.createEntity("Player", std::nullopt,
-                                    {sprite, light, std::make_shared<Rigidbody2DComponent>(), createParticleEmitter()})
+        player = scene
+                     .createEntity("Player", std::nullopt,
+                                   {sprite, light, std::make_shared<Rigidbody2DComponent>(), createParticleEmitter()})
                      ->id;
         openWith(scene);
         store->selectEntity(player);

@@ -1,6 +1,6 @@
 // The Scripts section of the inspector: the property editors of every kind, reordering and the script list.
-#include "editor/inspector/InspectorFields.h"
 #include "editor/inspector/ScriptsSection.h"
+#include "editor/inspector/InspectorFields.h"
 #include "inspectorTestSupport.h"
 #include "shared/types/components/script.h"
 

@@ -50,8 +50,7 @@ protected:
     }
 
     /// The button under `root` with this accessible name or tooltip, or null.
-    template <class Button = QAbstractButton>
-    static Button* buttonNamed(QWidget* root, const QString& name) {
+    template <class Button = QAbstractButton> static Button* buttonNamed(QWidget* root, const QString& name) {
         for (Button* button : root->findChildren<Button*>()) {
             if (button->accessibleName() == name || button->toolTip() == name || button->text() == name)
                 return button;
