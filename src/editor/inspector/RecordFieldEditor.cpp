@@ -69,8 +69,16 @@ std::vector<Member> membersOf(const Json& value, const RecordInfo* info) {
     return members;
 }
 
+/// A member's limits: its own declaration where it says something, the parent field's otherwise (a
+/// lifetime range takes the step of its field).
 NumberLimits memberLimits(const Member& member, const FieldMeta& parent) {
-    return limitsOf(member.declared ? member.declared->meta : parent);
+    if (!member.declared)
+        return limitsOf(parent);
+    const FieldMeta& own = member.declared->meta;
+    return {.min = own.min ? own.min : parent.min,
+            .max = own.max ? own.max : parent.max,
+            .step = own.step ? own.step : parent.step,
+            .integer = own.integer || parent.integer};
 }
 
 /// Number fields side by side while each gets a usable width, else two to a line, else one.
@@ -208,7 +216,7 @@ RecordFieldEditor formRecordEditor(EditorStore& store, const std::string& entity
                     number->showValue(v.get<double>());
             };
         } else if (isVector(value)) {
-            auto* pair = new PairField(limitsOf(meta), QStringLiteral("X"), QStringLiteral("Y"), box);
+            auto* pair = new PairField(memberLimits(member, field.meta), QStringLiteral("X"), QStringLiteral("Y"), box);
             pair->changed = [send](double x, double y) { send(Json{{"x", x}, {"y", y}}); };
             editor = pair;
             showMember = [pair](const Json& v) {
