@@ -167,7 +167,8 @@ ScriptCard::ScriptCard(EditorStore& store, const ScriptHooks& hooks, std::string
     connect(m_enabled, &QCheckBox::toggled, this, [this](bool on) {
         auto next = std::static_pointer_cast<ScriptComponent>(m_script->clone());
         next->enabled = on;
-        m_store.updateComponent(m_entityId, next);
+        if (live())
+            m_store.updateComponent(m_entityId, next);
     });
     const auto open = [this] {
         if (m_hooks.openScript && scriptAssetOf(*m_script, *m_store.getState().project))
@@ -180,7 +181,8 @@ ScriptCard::ScriptCard(EditorStore& store, const ScriptHooks& hooks, std::string
     connect(m_later, &QToolButton::clicked, this, [this] { m_store.moveScriptComponent(m_entityId, m_script->id, 1); });
     connect(remove, &QToolButton::clicked, this, [this] { m_store.removeScriptComponent(m_entityId, m_script->id); });
     m_scriptList->changed = [this](const std::optional<std::string>& id) {
-        m_store.updateComponent(m_entityId, withScriptAsset(*m_script, id, m_store.getState().project->assets));
+        if (live())
+            m_store.updateComponent(m_entityId, withScriptAsset(*m_script, id, m_store.getState().project->assets));
     };
 }
 
@@ -262,9 +264,21 @@ void ScriptCard::writeProperty(const std::string& name, Json value) {
     const auto stored = m_script->properties.find(name);
     if (stored != m_script->properties.end() && stored->second == value)
         return;
+    if (!live())
+        return;
     auto next = std::static_pointer_cast<ScriptComponent>(m_script->clone());
     next->properties[name] = std::move(value);
     m_store.updateComponent(m_entityId, next);
+}
+
+bool ScriptCard::live() const {
+    // A field that finishes its edit as the inspector leaves (another scene became active, the entity was
+    // deleted) has nothing left to write to.
+    try {
+        return m_store.getState().activeScene()->findEntity(m_entityId) != nullptr;
+    } catch (const std::exception&) {
+        return false;
+    }
 }
 
 QWidget* ScriptCard::propertyEditor(const std::string& name) const {

@@ -80,6 +80,8 @@ private:
     };
 
     void rebuildProperties(const Json& properties);
+    /// Whether the card's entity is still in the active scene.
+    bool live() const;
     void writeProperty(const std::string& name, Json value);
 
     EditorStore& m_store;

@@ -192,5 +192,16 @@ TEST_F(ScriptsSectionTest, ScriptsAreAddedAndReorderedByTheirButtons) {
     EXPECT_EQ(section->cards().size(), 1u);
 }
 
+TEST_F(ScriptsSectionTest, AnEditFinishingAfterItsEntityIsGoneWritesNothing) {
+    // Typing in a field, then deleting the entity from the hierarchy: the field finishes as it loses focus.
+    auto* title = qobject_cast<QLineEdit*>(card()->propertyEditor("title"));
+    title->setText("Late");
+    store->deleteSelection();
+    ASSERT_EQ(store->getState().activeScene()->findEntity(player), nullptr);
+    EXPECT_NO_THROW(emit title->editingFinished());
+    store->undo();
+    EXPECT_EQ(lastScript()->properties.at("title"), "Hero");
+}
+
 } // namespace
 } // namespace zantu::editor
