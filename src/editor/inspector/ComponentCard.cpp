@@ -1,5 +1,7 @@
 #include "editor/inspector/ComponentCard.h"
 
+#include "editor/inspector/RecordFieldEditor.h"
+
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
@@ -188,6 +190,10 @@ void ComponentCard::addRow(const FieldInfo& field) {
             button->setText(hex);
             button->setStyleSheet(QStringLiteral("background: %1;").arg(hex.left(7)));
         };
+    } else if (auto record = makeRecordFieldEditor(m_store, m_entityId, field, current, this,
+                                                   [this, &field](const Json& value) { write(field, value); })) {
+        row.editor = record->widget;
+        row.refresh = std::move(record->show);
     } else if (current.is_object() && current.contains("x") && current.contains("y") && current.size() == 2) {
         auto* pair = new QWidget(this);
         auto* layout = new QHBoxLayout(pair);
