@@ -215,10 +215,21 @@ void PhysicsWorld::Impl::deliverBetween(const std::string& entityA, const std::s
         return event;
     };
     const std::uint64_t startGeneration = generation;
-    callback(fill(entityA, colliderA, entityB, colliderB, neg(contact.normal), contact.velocityA, contact.velocityB));
-    if (generation == startGeneration) {
+    if (contact.toA) {
+        callback(
+            fill(entityA, colliderA, entityB, colliderB, neg(contact.normal), contact.velocityA, contact.velocityB));
+    }
+    if (contact.toB && generation == startGeneration) {
         callback(fill(entityB, colliderB, entityA, colliderA, contact.normal, contact.velocityB, contact.velocityA));
     }
+}
+
+bool PhysicsWorld::Impl::bodyHeard(std::size_t body) {
+    std::uint8_t& known = heardBodies[body];
+    if (known == 0) {
+        known = callbacks.isHeard(bodies[body].entityId) ? 1 : 2;
+    }
+    return known == 1;
 }
 
 void PhysicsWorld::Impl::synchronise(LiveScene& scene) {
@@ -348,13 +359,23 @@ void PhysicsWorld::step(LiveScene& scene, double milliseconds) {
     std::vector<CarriedPair> lost;
     lost.swap(impl.lostPairs);
 
-    // Stay events are gathered before any callback runs, so callbacks cannot change which pairs get one. Without
-    // a stay callback there is nothing to gather (a settled scene has thousands of resting pairs).
-    for (b2Contact* contact = impl.callbacks.onCollisionStay ? impl.world->GetContactList() : nullptr; contact;
-         contact = contact->GetNext()) {
+    // Stay events are gathered before any callback runs, so callbacks cannot change which pairs get one, nor
+    // which receivers are heard. Without a stay callback there is nothing to gather (a settled scene has
+    // thousands of resting pairs), and a pair whose entities nobody hears is skipped before anything is built.
+    const bool gather = impl.callbacks.onCollisionStay && (!impl.callbacks.anyHeard || impl.callbacks.anyHeard());
+    const bool filtered = gather && impl.callbacks.isHeard;
+    if (filtered) {
+        impl.heardBodies.assign(impl.bodies.size(), 0);
+    }
+    for (b2Contact* contact = gather ? impl.world->GetContactList() : nullptr; contact; contact = contact->GetNext()) {
         const PhysicsPart* a = impl.partOf(contact->GetFixtureA());
         const PhysicsPart* b = impl.partOf(contact->GetFixtureB());
         if (!contact->IsTouching() || !a || !b || a->body == b->body) {
+            continue;
+        }
+        const bool toA = !filtered || impl.bodyHeard(a->body);
+        const bool toB = !filtered || impl.bodyHeard(b->body);
+        if (!toA && !toB) {
             continue;
         }
         const std::uint64_t key =
@@ -362,7 +383,9 @@ void PhysicsWorld::step(LiveScene& scene, double milliseconds) {
         // Most steps start no pair and pass none: skip hashing the key then.
         if ((impl.startedPairs.empty() || !impl.startedPairs.contains(key)) &&
             (impl.passPairs.empty() || !impl.passPairs.contains(key))) {
-            impl.stayed.push_back(impl.capture(contact));
+            PendingContact& pending = impl.stayed.emplace_back(impl.capture(contact));
+            pending.toA = toA;
+            pending.toB = toB;
         }
     }
 

@@ -78,6 +78,15 @@ struct PhysicsWorldCallbacks {
     /// A value the rigid-body engine cannot take (not finite, or far out of range) was clamped or its shape left
     /// out; called once per entity with a message naming it. The game goes on.
     std::function<void(const std::string&)> onWarning;
+    /// Whether anything hears the events an entity receives. Asked on each step, before any callback of that
+    /// step runs, for the entities of touching pairs: a receiver nobody hears gets no stay event, and a pair
+    /// neither of whose entities is heard costs no more than the engine's own contact. Enter and exit events
+    /// are not filtered, so a receiver heard from some step on gets stays from that step and the pair's exit.
+    /// Unset: every entity is heard.
+    std::function<bool(const std::string& entityId)> isHeard;
+    /// Whether any entity may be heard at all, asked once per step before `isHeard`: false skips the gathering
+    /// of stay events altogether. Unset: some may.
+    std::function<bool()> anyHeard;
 };
 
 /// The game's rigid-body simulation for one live scene.

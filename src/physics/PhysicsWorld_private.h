@@ -92,6 +92,9 @@ struct PendingContact {
     double depth = 0;
     Vector2 velocityA;
     Vector2 velocityB;
+    /// Which of the two receivers get the event (stay events skip a receiver nobody hears).
+    bool toA = true;
+    bool toB = true;
 };
 
 /// A touching pair carried across a rebuild, with the ids it was reported under, so its exit can still be raised
@@ -154,6 +157,9 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
     std::vector<PendingContact> entered;
     std::vector<PendingContact> stayed;
     std::vector<PendingContact> exited;
+    /// Per body, whether its entity is heard (`PhysicsWorldCallbacks::isHeard`) on the current step: 0 not
+    /// asked yet, 1 heard, 2 not heard.
+    std::vector<std::uint8_t> heardBodies;
     /// The box holding every fixture (metres), computed by the first cast after anything moved.
     mutable std::optional<b2AABB> fixtureBounds;
     /// The event handed to callbacks, refilled for each call so delivery does not allocate per event.
@@ -201,6 +207,8 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
     /// Whether one of the two orderings of a new pair is let through by a one-way collider.
     bool passesOneWay(const PhysicsPart& a, const PhysicsPart& b) const;
     PendingContact capture(b2Contact* contact) const;
+    /// Whether the body's entity is heard on this step (asked once per body and step).
+    bool bodyHeard(std::size_t body);
     void deliver(const PendingContact& contact, const std::function<void(const CollisionEvent&)>& callback);
     void deliver(const CarriedPair& pair, const std::function<void(const CollisionEvent&)>& callback);
     void deliverBetween(const std::string& entityA, const std::string& colliderA, const std::string& entityB,

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
+#include <string>
 
 namespace zantu {
 namespace {
@@ -257,6 +259,88 @@ TEST(PhysicsWorldContacts, CallbacksMayMoveBodiesWhileEventsAreDelivered) {
     }
     EXPECT_GE(enters, 2); // the faller's and the floor's view of the first touch
     EXPECT_LT(live.find("faller")->transform()->position.y, 0);
+}
+
+bool sameEvent(const CollisionEvent& a, const CollisionEvent& b) {
+    if (a.entityId != b.entityId || a.colliderId != b.colliderId || a.otherEntityId != b.otherEntityId ||
+        a.otherColliderId != b.otherColliderId || a.isTrigger != b.isTrigger || a.normal != b.normal ||
+        a.relativeVelocity != b.relativeVelocity || a.contacts.size() != b.contacts.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.contacts.size(); ++i) {
+        if (a.contacts[i].point != b.contacts[i].point || a.contacts[i].normal != b.contacts[i].normal ||
+            a.contacts[i].separation != b.contacts[i].separation) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A world whose receivers are heard only from some step on runs beside one where everybody is heard: once a
+// receiver is heard it gets exactly the reference's stays, and enters and exits are never held back.
+TEST(PhysicsWorldContacts, ReceiversHeardFromSomeStepOnGetTheSameEventsAsWithoutFilter) {
+    World reference(dropScene());
+    LiveScene live(dropScene());
+    std::vector<World::Logged> log;
+    std::vector<std::string> kinds; // of every event the filtered world delivered, as "{kind} {receiver}"
+    std::set<std::string> heard;
+    int heardAsked = 0;
+    PhysicsWorldCallbacks callbacks;
+    callbacks.onCollisionEnter = [&](const CollisionEvent& e) { log.push_back({"enter", e}); };
+    callbacks.onCollisionStay = [&](const CollisionEvent& e) { log.push_back({"stay", e}); };
+    callbacks.onCollisionExit = [&](const CollisionEvent& e) { log.push_back({"exit", e}); };
+    callbacks.isHeard = [&](const std::string& id) {
+        ++heardAsked;
+        return heard.contains(id);
+    };
+    callbacks.anyHeard = [&] { return !heard.empty(); };
+    PhysicsWorld world(callbacks, {}, {});
+    world.rebuild(live);
+
+    // Steps both worlds; the filtered world's events must be the reference's for the heard receivers, plus
+    // every enter and exit.
+    const auto stepBoth = [&](int steps) {
+        for (int i = 0; i < steps; ++i) {
+            log.clear();
+            reference.log.clear();
+            world.step(live, kStepMs);
+            reference.steps(1);
+            std::vector<World::Logged> expected;
+            for (const auto& logged : reference.log) {
+                if (logged.kind != "stay" || heard.contains(logged.event.entityId)) {
+                    expected.push_back(logged);
+                }
+            }
+            for (const auto& logged : log) {
+                kinds.push_back(logged.kind + " " + logged.event.entityId);
+            }
+            ASSERT_EQ(log.size(), expected.size());
+            for (std::size_t j = 0; j < log.size(); ++j) {
+                EXPECT_EQ(log[j].kind, expected[j].kind);
+                EXPECT_TRUE(sameEvent(log[j].event, expected[j].event)) << log[j].kind << " " << log[j].event.entityId;
+            }
+        }
+    };
+
+    stepBoth(40); // the faller lands and rests, heard by nobody
+    EXPECT_EQ(kinds, (std::vector<std::string>{"enter faller", "enter floor"}));
+    EXPECT_EQ(heardAsked, 0); // nothing heard at all: the pairs were not even looked at
+
+    kinds.clear();
+    heard = {"faller"};
+    stepBoth(3);
+    EXPECT_GT(heardAsked, 0);
+    heard = {"faller", "floor"};
+    stepBoth(2);
+    heard = {"floor"};
+    stepBoth(1);
+    ASSERT_TRUE(world.teleport("faller", {0, -300}));
+    ASSERT_TRUE(reference.physics.teleport("faller", {0, -300}));
+    heard.clear();
+    stepBoth(1); // both exits, although nobody is heard any more
+    EXPECT_EQ(kinds, (std::vector<std::string>{"stay faller", "stay faller", "stay faller", "stay faller",
+                                               "stay floor", "stay faller", "stay floor", "stay floor",
+                                               "exit faller", "exit floor"}));
 }
 
 // ---- Compound bodies and rotation ----

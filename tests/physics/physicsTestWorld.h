@@ -25,16 +25,12 @@ struct World {
         CollisionEvent event;
     };
     PhysicsWorldCallbacks callbacks() {
-        return {[this](const CollisionEvent& e) {
-                    log.push_back({"enter", e});
-                },
-                [this](const CollisionEvent& e) {
-                    log.push_back({"stay", e});
-                },
-                [this](const CollisionEvent& e) {
-                    log.push_back({"exit", e});
-                },
-                [this](const std::string& message) { warnings.push_back(message); }};
+        PhysicsWorldCallbacks made;
+        made.onCollisionEnter = [this](const CollisionEvent& e) { log.push_back({"enter", e}); };
+        made.onCollisionStay = [this](const CollisionEvent& e) { log.push_back({"stay", e}); };
+        made.onCollisionExit = [this](const CollisionEvent& e) { log.push_back({"exit", e}); };
+        made.onWarning = [this](const std::string& message) { warnings.push_back(message); };
+        return made;
     }
     void steps(int n) {
         for (int i = 0; i < n; ++i) {

@@ -116,7 +116,7 @@ struct Representative {
 };
 
 std::optional<Representative> representative(const EditorOverlayView& view, const std::string& entityId) {
-    if (const RenderObject* object = primaryRenderObject(view.renderObjects, entityId)) {
+    if (const RenderObject* object = view.primary(entityId)) {
         return Representative{object->position, object->width, object->height, renderObjectLocalBounds(*object)};
     }
     if (!view.uiRects)
@@ -249,14 +249,24 @@ void drawEditorGuides(OverlayBuilder& out, const EditorOverlayView& view, const 
     const double t = out.t();
     // World transforms are resolved only for the entities that show something (each walks its parents), so
     // a drag step on a large scene does not pay for every entity.
-    for (std::size_t i = 0; i < scene.entities.size(); ++i) {
-        const EntityData& entity = *scene.entities[i];
+    const auto cameraFrame = [&](const EntityData& entity) {
         const auto* camera = entity.enabledComponent<Camera2DComponent>();
         if (camera && entity.component<TransformComponent>()) {
             const double zoom = std::max(0.01, camera->zoom);
             const double hw = camera->viewport.x / zoom / 2, hh = camera->viewport.y / zoom / 2;
             const Vector2 p = resolveWorldTransform(entity, scene).position;
             out.strokeRect(p.x - hw, p.y - hh, p.x + hw, p.y + hh, overlayColors::kTrigger, t, 0.65f);
+        }
+    };
+    if (view.cameraEntities) {
+        for (const std::size_t index : *view.cameraEntities) {
+            if (index < scene.entities.size()) {
+                cameraFrame(*scene.entities[index]);
+            }
+        }
+    } else {
+        for (std::size_t i = 0; i < scene.entities.size(); ++i) {
+            cameraFrame(*scene.entities[i]);
         }
     }
     for (const std::string& id : state.selection) {
@@ -306,6 +316,10 @@ void drawGizmo(OverlayBuilder& out, const Representative& object, const std::str
 }
 
 } // namespace
+
+const RenderObject* EditorOverlayView::primary(std::string_view entityId) const {
+    return primaryObject ? primaryObject(entityId) : primaryRenderObject(renderObjects, entityId);
+}
 
 const RenderObject* primaryRenderObject(std::span<const RenderObject> objects, std::string_view entityId) {
     const RenderObject* first = nullptr;

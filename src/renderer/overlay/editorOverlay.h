@@ -8,9 +8,11 @@
 #include "shared/utils/uiLayout.h"
 #include "shared/types/scene.h"
 
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zantu::gfx {
@@ -40,6 +42,14 @@ struct EditorOverlayView {
     Affine2D screenToWorld;
     double zoom = 1;
     bool editorGuides = true;
+    /// Shortcuts a renderer may fill from its own indices; without them the scene and the render objects are
+    /// searched. The scene positions of the entities with an enabled Camera2D and a Transform, in scene order:
+    const std::vector<std::size_t>* cameraEntities = nullptr;
+    /// and an entity's primary render object (as `primaryRenderObject` finds it).
+    std::function<const RenderObject*(std::string_view entityId)> primaryObject;
+
+    /// The entity's primary render object, through `primaryObject` when it is set.
+    const RenderObject* primary(std::string_view entityId) const;
 };
 
 /// The overlay colours.

@@ -90,7 +90,7 @@ std::optional<std::string> pickEntity(Vec2 screenPoint, std::span<const Pickable
         const RenderObject& object = view.renderObjects[i];
         if (!insideBounds(object, {world.x, world.y}))
             continue;
-        if (primaryRenderObject(view.renderObjects, object.entityId) != &object)
+        if (view.primary(object.entityId) != &object)
             continue;
         if (hitsObject(object, {world.x, world.y}, *view.scene, sprites))
             return object.entityId;
@@ -102,7 +102,7 @@ std::optional<std::string> pickGizmo(Vec2 screenPoint, const EditorOverlayView& 
     if (!view.scene || state.selection.size() != 1 || state.transformTool == "select")
         return std::nullopt;
     const std::string& id = state.selection.front();
-    const RenderObject* object = primaryRenderObject(view.renderObjects, id);
+    const RenderObject* object = view.primary(id);
     const EntityData* entity = view.scene->findEntity(id);
     if (!object || !entity)
         return std::nullopt;

@@ -159,6 +159,8 @@ void SceneRenderer::render(const SceneData& scene, std::span<const AssetPtr> ass
 
 bool SceneRenderer::updateRuntimeScene(const SceneData& scene, double dt, bool validateStaticContent,
                                        bool applyGameplayCamera) {
+    // A running game changes its records in place: the next editor patch cannot go by identity.
+    m_impl->identityBase.valid = false;
     const bool patched = m_impl->patchRuntime(scene, dt, validateStaticContent, applyGameplayCamera);
     ++(patched ? m_impl->stats.patches : m_impl->stats.failedPatches);
     return patched;
@@ -182,11 +184,16 @@ bool SceneRenderer::updateEditorScene(const SceneData& scene, std::span<const As
     if (fontCount != s.fonts.size()) {
         return false;
     }
+    // The store hands out the same asset records until one changes: then nothing the drawables were made
+    // from changed, and the per-object comparison below is not needed.
+    const bool sameAssets =
+        std::equal(assets.begin(), assets.end(), s.assets.begin(), s.assets.end(),
+                   [](const AssetPtr& a, const AssetPtr& b) { return a.get() == b.get(); });
     std::unordered_map<std::string_view, const AssetData*> byId;
-    for (const auto& asset : assets) {
+    for (const auto& asset : sameAssets ? std::span<const AssetPtr>() : assets) {
         byId.emplace(asset->id, asset.get());
     }
-    for (const auto& object : s.objects) {
+    for (const auto& object : sameAssets ? std::span<const RenderObject>() : std::span<const RenderObject>(s.objects)) {
         if (!object.assetId) {
             continue;
         }
@@ -204,12 +211,22 @@ bool SceneRenderer::updateEditorScene(const SceneData& scene, std::span<const As
         }
     }
     s.editorGuides = true;
-    if (!updateRuntimeScene(scene, 0.0, true, false)) {
+    std::optional<bool> patched = sameAssets ? s.patchByIdentity(scene) : std::nullopt;
+    if (!patched) {
+        s.identityBase.valid = false;
+        patched = s.patchRuntime(scene, 0.0, true, false);
+    }
+    ++(*patched ? s.stats.patches : s.stats.failedPatches);
+    if (!*patched) {
+        s.identityBase.valid = false;
         return false;
     }
-    s.setAssets(assets);
-    for (auto& sprite : s.sprites) {
-        sprite.asset = s.findAsset(sprite.assetId); // the new list may hold new records of the same assets
+    s.noteIdentityBase();
+    if (!sameAssets) {
+        s.setAssets(assets);
+        for (auto& sprite : s.sprites) {
+            sprite.asset = s.findAsset(sprite.assetId); // the new list may hold new records of the same assets
+        }
     }
     s.selection = selectedEntityIds;
     s.transformTool = transformTool;
@@ -252,7 +269,10 @@ void SceneRenderer::exitRuntime() {
         }
         s.objects.erase(s.objects.begin() + static_cast<std::ptrdiff_t>(i));
         s.objectDrawables.erase(s.objectDrawables.begin() + static_cast<std::ptrdiff_t>(i));
+        s.objectEntity.erase(s.objectEntity.begin() + static_cast<std::ptrdiff_t>(i));
     }
+    s.objectsOfStale = true;
+    s.identityBase.valid = false;
     s.lights.clear();
     s.uiClock = 0;
     s.ui.reset();

@@ -55,6 +55,12 @@ AssetSignature assetSignatureOf(const AssetData& asset) {
     return signature;
 }
 
+void SceneRenderer::Impl::rememberScene(const SceneData& scene) {
+    lastScene = scene;
+    lastScene->cache.setIndex(scene.cache.index());
+    cameraEntitiesKnown = false;
+}
+
 void SceneRenderer::Impl::setAssets(std::span<const AssetPtr> newAssets) {
     assets.assign(newAssets.begin(), newAssets.end());
     assetsById.clear();
@@ -69,6 +75,9 @@ void SceneRenderer::Impl::clearTree() {
     objects.clear();
     objectDrawables.clear();
     entityKinds.clear();
+    objectEntity.clear();
+    objectsOfStale = true;
+    identityBase.valid = false;
     layers.clear();
     sprites.clear();
     texts.clear();
@@ -138,6 +147,7 @@ WorldOrder& SceneRenderer::Impl::worldOrder(double sortingLayer) {
 
 void SceneRenderer::Impl::addObject(RenderObject object, void* drawable, WorldRenderKind kind, double layer) {
     entityKinds[object.entityId] |= kindBit(kind);
+    objectEntity.push_back(buildingEntity);
     objects.push_back(std::move(object));
     objectDrawables.push_back(drawable);
     if (kind == WorldRenderKind::Light) {
@@ -385,7 +395,7 @@ void SceneRenderer::Impl::rebuild(const SceneData& scene, std::span<const AssetP
                                   const std::vector<std::string>& selected, bool guides, const std::string& tool,
                                   const std::unordered_set<std::string>* preload) {
     const std::uint64_t version = ++renderVersion;
-    lastScene = scene;
+    rememberScene(scene);
     setAssets(newAssets);
     selection = selected;
     editorGuides = guides;
@@ -425,6 +435,7 @@ void SceneRenderer::Impl::rebuild(const SceneData& scene, std::span<const AssetP
         if (!frame.hasTransform[index]) {
             continue;
         }
+        buildingEntity = index;
         if (const auto* tilemap = entity.enabledComponent<TilemapComponent>()) {
             buildTilemap(entity, *tilemap, world);
         }
@@ -447,6 +458,10 @@ void SceneRenderer::Impl::rebuild(const SceneData& scene, std::span<const AssetP
 
     applyAmbient(scene);
     rebuildUI(scene, frame.uiRects);
+    lastUIRects = frame.uiRects;
+    if (guides) {
+        noteIdentityBase();
+    }
     const SceneLayerContext context = layerContext(scene, frame.uiRects);
     for (const auto& layer : extraLayers) {
         if (layer) {

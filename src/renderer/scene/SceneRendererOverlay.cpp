@@ -2,6 +2,10 @@
 #include "renderer/draw/Canvas.h"
 #include "renderer/scene/SceneRenderer.h"
 #include "renderer/scene/SceneRenderer_private.h"
+#include "shared/types/components/camera.h"
+
+#include <algorithm>
+#include <bit>
 
 namespace zantu::gfx {
 
@@ -13,7 +17,52 @@ EditorOverlayView SceneRenderer::Impl::overlayView() const {
     view.screenToWorld = worldToScreen().inverted();
     view.zoom = camera.zoom;
     view.editorGuides = editorGuides;
+    if (lastScene) {
+        if (!cameraEntitiesKnown) {
+            cameraEntities.clear();
+            for (std::size_t i = 0; i < lastScene->entities.size(); ++i) {
+                const EntityData& entity = *lastScene->entities[i];
+                if (entity.enabledComponent<Camera2DComponent>() && entity.component<TransformComponent>()) {
+                    cameraEntities.push_back(i);
+                }
+            }
+            cameraEntitiesKnown = true;
+        }
+        view.cameraEntities = &cameraEntities;
+    }
+    view.primaryObject = [this](std::string_view entityId) { return primaryObjectOf(entityId); };
     return view;
+}
+
+const RenderObject* SceneRenderer::Impl::primaryObjectOf(std::string_view entityId) const {
+    // Through the index of objects by entity when it still matches the scene; else by the search.
+    if (lastScene) {
+        if (const auto index = lastScene->indexOf(entityId)) {
+            const auto known = entityKinds.find(std::string(entityId));
+            const KindMask built = known == entityKinds.end() ? 0 : known->second;
+            const std::span<const std::size_t> listed = objectsOf(*index, lastScene->entities.size());
+            if (listed.size() == static_cast<std::size_t>(std::popcount(static_cast<unsigned>(built))) &&
+                std::all_of(listed.begin(), listed.end(),
+                            [&](std::size_t object) { return objects[object].entityId == entityId; })) {
+                const RenderObject* first = nullptr;
+                const RenderObject* tilemap = nullptr;
+                for (const std::size_t object : listed) {
+                    const RenderObject& candidate = objects[object];
+                    if (candidate.kind == WorldRenderKind::Sprite) {
+                        return &candidate;
+                    }
+                    if (!tilemap && candidate.kind == WorldRenderKind::Tilemap) {
+                        tilemap = &candidate;
+                    }
+                    if (!first) {
+                        first = &candidate;
+                    }
+                }
+                return tilemap ? tilemap : first;
+            }
+        }
+    }
+    return primaryRenderObject(objects, entityId);
 }
 
 const std::vector<OverlayShape>& SceneRenderer::Impl::editorOverlay() const {
@@ -35,7 +84,7 @@ const std::vector<OverlayShape>& SceneRenderer::Impl::editorOverlay() const {
     if (lastScene) {
         // Selected UI entities without world drawables are outlined around their UI rectangle.
         for (const std::string& id : selection) {
-            if (!primaryRenderObject(objects, id)) {
+            if (!primaryObjectOf(id)) {
                 uiRects = resolveUIRects(*lastScene, {screenSize.x, screenSize.y});
                 break;
             }

@@ -11,8 +11,10 @@
 #include "shared/types/components/sprite.h"
 #include "shared/types/components/text.h"
 #include "shared/types/components/tilemap.h"
+#include "shared/types/components/ui.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace zantu::gfx {
@@ -246,9 +248,269 @@ void SceneRenderer::Impl::styleLight(SpriteDrawable& drawable, RenderObject& obj
     object.sortingLayer = light.sortingLayer;
 }
 
+template <typename Display, typename ParticleLayer>
+bool SceneRenderer::Impl::patchObject(std::size_t i, const EntityData& entity, const WorldTransform& world, double dt,
+                                      bool validate, const Display& display, const ParticleLayer& particleLayer) {
+    RenderObject& object = objects[i];
+    switch (object.kind) {
+    case WorldRenderKind::Tilemap: {
+        const auto* tilemap = entity.enabledComponent<TilemapComponent>();
+        auto& drawable = *static_cast<TilemapDrawable*>(objectDrawables[i]);
+        if ((validate && tilemapSignature(*tilemap) != drawable.signature) ||
+            tilemap->sortingLayer != object.sortingLayer) {
+            return false;
+        }
+        drawable.position = {static_cast<float>(world.position.x), static_cast<float>(world.position.y)};
+        drawable.rotation = static_cast<float>(world.rotation * kDegrees);
+        drawable.scale = {static_cast<float>(world.scale.x), static_cast<float>(world.scale.y)};
+        object.position = world.position;
+        object.rotation = world.rotation * kDegrees;
+        object.scale = world.scale;
+        break;
+    }
+    case WorldRenderKind::Particle: {
+        const auto* emitter = entity.enabledComponent<ParticleEmitterComponent>();
+        const double resolved = particleLayer();
+        if (resolved != object.sortingLayer) {
+            return false;
+        }
+        auto& drawable = *static_cast<EmitterDrawable*>(objectDrawables[i]);
+        drawable.state.update(*emitter, dt, display(), random);
+        object.position = world.position;
+        object.rotation = world.rotation * kDegrees;
+        break;
+    }
+    case WorldRenderKind::Light: {
+        const auto* light = entity.enabledComponent<Light2DComponent>();
+        const std::string_view shape = light->shape == "box" ? "box" : "circle";
+        if (lightFalloffBucket(light->falloff) != object.falloffBucket || shape != object.lightShape ||
+            lightSourceBucket(shape, light->source) != object.lightSourceBucket) {
+            return false;
+        }
+        auto& drawable = *static_cast<LightDrawable*>(objectDrawables[i]);
+        const double layer = object.sortingLayer;
+        styleLight(drawable.sprite, object, *light, world, display());
+        if (light->sortingLayer != layer) {
+            return false;
+        }
+        break;
+    }
+    case WorldRenderKind::Text: {
+        const auto* component = entity.enabledComponent<TextRendererComponent>();
+        if (component->sortingLayer != object.sortingLayer) {
+            return false;
+        }
+        styleText(*static_cast<TextDrawable*>(objectDrawables[i]), object, *component, world,
+                  display());
+        break;
+    }
+    case WorldRenderKind::Sprite: {
+        const auto* sprite = entity.enabledComponent<SpriteRendererComponent>();
+        auto& drawable = *static_cast<SpriteDrawable*>(objectDrawables[i]);
+        if (sprite->assetId != drawable.assetId) {
+            const CachedTexture* texture = sprite->assetId ? textures.find(*sprite->assetId) : nullptr;
+            if (sprite->assetId && !texture) {
+                return false;
+            }
+            setSpriteTexture(drawable, texture);
+            drawable.assetId = sprite->assetId;
+            drawable.asset = findAsset(sprite->assetId);
+        }
+        if (sprite->sortingLayer != object.sortingLayer) {
+            return false;
+        }
+        styleSprite(drawable, object, *sprite, world, display());
+        break;
+    }
+    }
+    return true;
+}
+
+void SceneRenderer::Impl::noteIdentityBase() {
+    identityBase.valid = true;
+    identityBase.screenSize = screenSize;
+    identityBase.resolution = resolution;
+    identityBase.zoom = camera.zoom;
+}
+
+std::span<const std::size_t> SceneRenderer::Impl::objectsOf(std::size_t entityIndex, std::size_t entityCount) const {
+    if (objectsOfStale || objectsOfStart.size() != entityCount + 1) {
+        objectsOfStale = false;
+        objectsOfStart.assign(entityCount + 1, 0);
+        particleObjects.clear();
+        for (std::size_t i = 0; i < objectEntity.size(); ++i) {
+            if (objectEntity[i] < entityCount) {
+                ++objectsOfStart[objectEntity[i] + 1];
+            }
+            if (objects[i].kind == WorldRenderKind::Particle) {
+                particleObjects.push_back(i);
+            }
+        }
+        for (std::size_t e = 0; e < entityCount; ++e) {
+            objectsOfStart[e + 1] += objectsOfStart[e];
+        }
+        objectsOfList.assign(objectsOfStart.back(), 0);
+        std::vector<std::size_t> next(objectsOfStart.begin(), objectsOfStart.end() - 1);
+        for (std::size_t i = 0; i < objectEntity.size(); ++i) {
+            if (objectEntity[i] < entityCount) {
+                objectsOfList[next[objectEntity[i]]++] = i;
+            }
+        }
+    }
+    if (entityIndex >= entityCount) {
+        return {};
+    }
+    return std::span<const std::size_t>(objectsOfList).subspan(objectsOfStart[entityIndex],
+                                                                objectsOfStart[entityIndex + 1] -
+                                                                    objectsOfStart[entityIndex]);
+}
+
+void SceneRenderer::Impl::indexObjectsBy(const SceneData& scene) {
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        objectEntity[i] = scene.indexOf(objects[i].entityId).value_or(scene.entities.size());
+    }
+    objectsOfStale = true;
+}
+
+namespace {
+
+/// Whether an entity record takes part in UI layout (its rectangle or its children's).
+bool touchesUILayout(const EntityData& entity) {
+    return entity.component<UICanvasComponent>() || entity.component<AnchorComponent>() ||
+           entity.component<UIPanelComponent>();
+}
+
+} // namespace
+
+std::optional<bool> SceneRenderer::Impl::patchByIdentity(const SceneData& scene) {
+    const std::size_t count = scene.entities.size();
+    if (!identityBase.valid || !lastScene || !editorGuides || identityBase.screenSize.x != screenSize.x ||
+        identityBase.screenSize.y != screenSize.y || identityBase.resolution != resolution ||
+        identityBase.zoom != camera.zoom || extraLayers[static_cast<std::size_t>(SceneLayerSlot::UI)] ||
+        lastScene->entities.size() != count) {
+        return std::nullopt;
+    }
+
+    // The replaced records. An entity's drawables depend on its own record and its ancestors' (world
+    // transform, the layer an emitter inherits); UI rectangles also on siblings, so UI entities are left to
+    // the full patch.
+    std::vector<std::size_t> changed;
+    {
+        auto now = scene.entities.begin();
+        auto was = lastScene->entities.begin();
+        for (std::size_t i = 0; i < count; ++i, ++now, ++was) {
+            const EntityData* current = now->get();
+            const EntityData* previous = was->get();
+            if (current == previous) {
+                continue;
+            }
+            if (current->id != previous->id || touchesUILayout(*current) || touchesUILayout(*previous) ||
+                lastUIRects.contains(current->id)) {
+                return std::nullopt;
+            }
+            changed.push_back(i);
+        }
+    }
+    std::vector<std::size_t> pending = changed;
+    // Emitters are stepped by every patch (a new one bursts on its first), so they are always patched.
+    objectsOf(0, count);
+    for (const std::size_t object : particleObjects) {
+        pending.push_back(objectEntity[object]);
+    }
+
+    // The replaced entities and everything under them. A large share of the scene is patched faster by the
+    // full walk, which resolves every transform once.
+    std::vector<std::size_t> affected;
+    std::vector<bool> seen(count, false);
+    while (!pending.empty()) {
+        const std::size_t index = pending.back();
+        pending.pop_back();
+        if (index >= count || seen[index]) {
+            continue;
+        }
+        seen[index] = true;
+        affected.push_back(index);
+        for (const std::string& child : scene.entities[index]->children) {
+            if (const auto position = scene.indexOf(child); position && !seen[*position]) {
+                pending.push_back(*position);
+            }
+        }
+    }
+    if (affected.size() > count / 4 + 16) {
+        return std::nullopt;
+    }
+
+    // The same objects must be there (else only a full render can show the change), and the index of
+    // objects by entity must still match this scene.
+    std::vector<std::size_t> toPatch;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        toPatch.clear();
+        bool indexed = true;
+        for (const std::size_t index : affected) {
+            const EntityData& entity = *scene.entities[index];
+            KindMask expected = 0;
+            if (entity.enabled && entity.enabledComponent<TransformComponent>()) {
+                expected = expectedKinds(entity, lastUIRects.contains(entity.id));
+            }
+            const auto known = entityKinds.find(entity.id);
+            const KindMask built = known == entityKinds.end() ? 0 : known->second;
+            if (expected != built) {
+                rememberScene(scene);
+                return false;
+            }
+            const std::span<const std::size_t> listed = objectsOf(index, count);
+            if (listed.size() != static_cast<std::size_t>(std::popcount(static_cast<unsigned>(built))) ||
+                std::any_of(listed.begin(), listed.end(),
+                            [&](std::size_t object) { return objects[object].entityId != entity.id; })) {
+                indexed = false;
+                break;
+            }
+            toPatch.insert(toPatch.end(), listed.begin(), listed.end());
+        }
+        if (indexed) {
+            break;
+        }
+        if (attempt == 1) {
+            return std::nullopt;
+        }
+        indexObjectsBy(scene);
+    }
+
+    const bool camerasKnown = cameraEntitiesKnown;
+    rememberScene(scene);
+    if (camerasKnown) {
+        // Whether an entity is framed as a camera depends on its own record only.
+        for (const std::size_t index : changed) {
+            const EntityData& entity = *scene.entities[index];
+            const bool camera = entity.enabledComponent<Camera2DComponent>() && entity.component<TransformComponent>();
+            const auto at = std::lower_bound(cameraEntities.begin(), cameraEntities.end(), index);
+            const bool listed = at != cameraEntities.end() && *at == index;
+            if (camera && !listed) {
+                cameraEntities.insert(at, index);
+            } else if (!camera && listed) {
+                cameraEntities.erase(at);
+            }
+        }
+        cameraEntitiesKnown = true;
+    }
+    applyAmbient(scene);
+    // In drawing order, as the full patch goes (emitters draw random numbers as they spawn).
+    std::sort(toPatch.begin(), toPatch.end());
+    for (const std::size_t object : toPatch) {
+        const EntityData& entity = *scene.entities[objectEntity[object]];
+        const WorldTransform world = resolveWorldTransform(entity, scene);
+        const auto display = [&] { return world.position; };
+        const auto particleLayer = [&] { return resolveParticleSortingLayer(scene, entity); };
+        if (!patchObject(object, entity, world, 0.0, true, display, particleLayer)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool SceneRenderer::Impl::patchRuntime(const SceneData& scene, double dt, bool validate, bool applyCamera) {
-    lastScene = scene;
-    const SceneFrame frame = computeFrame(scene);
+    rememberScene(scene);
+    SceneFrame frame = computeFrame(scene);
     if (!sameObjectSet(scene, frame.uiRects)) {
         return false;
     }
@@ -267,85 +529,24 @@ bool SceneRenderer::Impl::patchRuntime(const SceneData& scene, double dt, bool v
     applyAmbient(scene);
 
     for (std::size_t i = 0; i < objects.size(); ++i) {
-        RenderObject& object = objects[i];
-        const auto index = scene.indexOf(object.entityId);
+        const auto index = scene.indexOf(objects[i].entityId);
         if (!index || !frame.hasTransform[*index]) {
             continue;
         }
         const EntityData& entity = *scene.entities[*index];
-        const WorldTransform& world = frame.world[*index];
-        switch (object.kind) {
-        case WorldRenderKind::Tilemap: {
-            const auto* tilemap = entity.enabledComponent<TilemapComponent>();
-            auto& drawable = *static_cast<TilemapDrawable*>(objectDrawables[i]);
-            if ((validate && tilemapSignature(*tilemap) != drawable.signature) ||
-                tilemap->sortingLayer != object.sortingLayer) {
-                return false;
-            }
-            drawable.position = {static_cast<float>(world.position.x), static_cast<float>(world.position.y)};
-            drawable.rotation = static_cast<float>(world.rotation * kDegrees);
-            drawable.scale = {static_cast<float>(world.scale.x), static_cast<float>(world.scale.y)};
-            object.position = world.position;
-            object.rotation = world.rotation * kDegrees;
-            object.scale = world.scale;
-            break;
-        }
-        case WorldRenderKind::Particle: {
-            const auto* emitter = entity.enabledComponent<ParticleEmitterComponent>();
+        const auto display = [&] { return displayPosition(scene, frame, *index); };
+        const auto particleLayer = [&] {
             const auto layer = frame.particleLayers.find(entity.id);
-            const double resolved = layer == frame.particleLayers.end() ? emitter->sortingLayer : layer->second;
-            if (resolved != object.sortingLayer) {
-                return false;
-            }
-            auto& drawable = *static_cast<EmitterDrawable*>(objectDrawables[i]);
-            drawable.state.update(*emitter, dt, displayPosition(scene, frame, *index), random);
-            object.position = world.position;
-            object.rotation = world.rotation * kDegrees;
-            break;
+            return layer == frame.particleLayers.end()
+                       ? entity.enabledComponent<ParticleEmitterComponent>()->sortingLayer
+                       : layer->second;
+        };
+        if (!patchObject(i, entity, frame.world[*index], dt, validate, display, particleLayer)) {
+            return false;
         }
-        case WorldRenderKind::Light: {
-            const auto* light = entity.enabledComponent<Light2DComponent>();
-            const std::string_view shape = light->shape == "box" ? "box" : "circle";
-            if (lightFalloffBucket(light->falloff) != object.falloffBucket || shape != object.lightShape ||
-                lightSourceBucket(shape, light->source) != object.lightSourceBucket) {
-                return false;
-            }
-            auto& drawable = *static_cast<LightDrawable*>(objectDrawables[i]);
-            const double layer = object.sortingLayer;
-            styleLight(drawable.sprite, object, *light, world, displayPosition(scene, frame, *index));
-            if (light->sortingLayer != layer) {
-                return false;
-            }
-            break;
-        }
-        case WorldRenderKind::Text: {
-            const auto* component = entity.enabledComponent<TextRendererComponent>();
-            if (component->sortingLayer != object.sortingLayer) {
-                return false;
-            }
-            styleText(*static_cast<TextDrawable*>(objectDrawables[i]), object, *component, world,
-                      displayPosition(scene, frame, *index));
-            break;
-        }
-        case WorldRenderKind::Sprite: {
-            const auto* sprite = entity.enabledComponent<SpriteRendererComponent>();
-            auto& drawable = *static_cast<SpriteDrawable*>(objectDrawables[i]);
-            if (sprite->assetId != drawable.assetId) {
-                const CachedTexture* texture = sprite->assetId ? textures.find(*sprite->assetId) : nullptr;
-                if (sprite->assetId && !texture) {
-                    return false;
-                }
-                setSpriteTexture(drawable, texture);
-                drawable.assetId = sprite->assetId;
-                drawable.asset = findAsset(sprite->assetId);
-            }
-            if (sprite->sortingLayer != object.sortingLayer) {
-                return false;
-            }
-            styleSprite(drawable, object, *sprite, world, displayPosition(scene, frame, *index));
-            break;
-        }
-        }
+    }
+    if (editorGuides) {
+        lastUIRects = std::move(frame.uiRects);
     }
     return true;
 }

@@ -14,6 +14,8 @@
 #include <array>
 #include <deque>
 #include <map>
+#include <optional>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -200,6 +202,18 @@ struct SceneRenderer::Impl {
     std::vector<RenderObject> objects;
     std::vector<void*> objectDrawables;
     std::unordered_map<std::string, KindMask> entityKinds;
+    /// The scene position of each render object's entity (parallel to `objects`), noted while building, and
+    /// per scene position the indices of its render objects (`objectsOf`, made when first needed).
+    std::vector<std::size_t> objectEntity;
+    std::size_t buildingEntity = 0;
+    mutable std::vector<std::size_t> objectsOfStart;
+    mutable std::vector<std::size_t> objectsOfList;
+    mutable std::vector<std::size_t> particleObjects;
+    mutable bool objectsOfStale = true;
+    /// The scene positions of `lastScene`'s entities with an enabled Camera2D and a Transform (the overlay
+    /// frames them), found when first needed and kept up to date by identity patches.
+    mutable std::vector<std::size_t> cameraEntities;
+    mutable bool cameraEntitiesKnown = false;
     std::map<double, WorldOrder> layers;
     std::deque<SpriteDrawable> sprites;
     std::deque<TextDrawable> texts;
@@ -246,6 +260,10 @@ struct SceneRenderer::Impl {
     SceneRendererStats stats;
     int presentationLocks = 0;
 
+    /// Keeps the scene as `lastScene`, with the entity index the scene already has (a copy starts without
+    /// one, and the overlay and picking look entities up in it).
+    void rememberScene(const SceneData& scene);
+
     // Building (SceneRendererBuild.cpp).
     void rebuild(const SceneData& scene, std::span<const AssetPtr> assets, const std::vector<std::string>& selected,
                  bool guides, const std::string& tool, const std::unordered_set<std::string>* preload);
@@ -272,6 +290,30 @@ struct SceneRenderer::Impl {
 
     // Patching (SceneRendererPatch.cpp).
     bool patchRuntime(const SceneData& scene, double dt, bool validate, bool applyCamera);
+    /// What the tree was last made or patched from in the editor, for `patchByIdentity`: the UI rectangles,
+    /// and the screen size, resolution and zoom everything was styled at. Not valid after a runtime patch (a
+    /// running game changes its records in place), a failed patch or a change of the tree outside a render.
+    UIRects lastUIRects;
+    struct IdentityBase {
+        bool valid = false;
+        Vec2 screenSize;
+        float resolution = 0.0f;
+        float zoom = 0.0f;
+    } identityBase;
+    void noteIdentityBase();
+    /// The editor's patch when only some entity records were replaced: patches the render objects of the
+    /// replaced entities and their descendants (and every emitter, as a full patch does) and nothing else.
+    /// Answers nullopt when it cannot tell (the entity list changed, UI entities changed, the view changed...),
+    /// and the full patch has to run; otherwise whether the patch succeeded.
+    std::optional<bool> patchByIdentity(const SceneData& scene);
+    /// The render objects of the entity at a scene position; rebuilt from the scene when stale.
+    std::span<const std::size_t> objectsOf(std::size_t entityIndex, std::size_t entityCount) const;
+    /// The primary render object of an entity of `lastScene` (as `primaryRenderObject` finds it).
+    const RenderObject* primaryObjectOf(std::string_view entityId) const;
+    void indexObjectsBy(const SceneData& scene);
+    template <typename Display, typename ParticleLayer>
+    bool patchObject(std::size_t i, const EntityData& entity, const WorldTransform& world, double dt, bool validate,
+                     const Display& display, const ParticleLayer& particleLayer);
     bool sameObjectSet(const SceneData& scene, const UIRects& rects) const;
     void updateGameplayCamera(const SceneFrame& frame, const SceneData& scene, double dt);
     Vector2 displayPosition(const SceneData& scene, const SceneFrame& frame, std::size_t index) const;

@@ -91,30 +91,33 @@ std::unordered_set<std::string> sceneRenderObjectKeys(const SceneData& scene,
     return keys;
 }
 
+double resolveParticleSortingLayer(const SceneData& scene, const EntityData& entity) {
+    const auto* emitter = entity.enabledComponent<ParticleEmitterComponent>();
+    double layer = emitter ? emitter->sortingLayer : 0.0;
+    std::unordered_set<std::string_view> seen{entity.id};
+    const EntityData* current = &entity;
+    while (current->parentId) {
+        const EntityData* parent = scene.findEntity(*current->parentId);
+        if (!parent || !seen.insert(parent->id).second) {
+            break;
+        }
+        if (parent->enabled) {
+            if (const auto parentLayer = enabledDrawingLayer(*parent)) {
+                layer = *parentLayer;
+                break;
+            }
+        }
+        current = parent;
+    }
+    return layer;
+}
+
 std::unordered_map<std::string, double> resolveParticleSortingLayers(const SceneData& scene) {
     std::unordered_map<std::string, double> layers;
     for (const auto& entity : scene.entities) {
-        const auto* emitter = entity->enabledComponent<ParticleEmitterComponent>();
-        if (!emitter) {
-            continue;
+        if (entity->enabledComponent<ParticleEmitterComponent>()) {
+            layers.emplace(entity->id, resolveParticleSortingLayer(scene, *entity));
         }
-        double layer = emitter->sortingLayer;
-        std::unordered_set<std::string_view> seen{entity->id};
-        const EntityData* current = entity.get();
-        while (current->parentId) {
-            const EntityData* parent = scene.findEntity(*current->parentId);
-            if (!parent || !seen.insert(parent->id).second) {
-                break;
-            }
-            if (parent->enabled) {
-                if (const auto parentLayer = enabledDrawingLayer(*parent)) {
-                    layer = *parentLayer;
-                    break;
-                }
-            }
-            current = parent;
-        }
-        layers.emplace(entity->id, layer);
     }
     return layers;
 }

@@ -53,6 +53,8 @@ struct RenderObject {
     double falloffBucket = 0;
     std::string lightShape;
     Vector2 lightSourceBucket;
+
+    friend bool operator==(const RenderObject&, const RenderObject&) = default;
 };
 
 /// "{entityId}:{kind}".
@@ -69,6 +71,8 @@ std::unordered_set<std::string> sceneRenderObjectKeys(const SceneData& scene,
 /// an enabled SpriteRenderer, TextRenderer, Tilemap or ParticleEmitter; then the nearest such ancestor's
 /// largest `sortingLayer` among those components (an emitter under a character draws in its layer).
 std::unordered_map<std::string, double> resolveParticleSortingLayers(const SceneData& scene);
+/// The same for one entity with an enabled emitter.
+double resolveParticleSortingLayer(const SceneData& scene, const EntityData& entity);
 
 /// The sort key of an entity in the world: the largest `sortingLayer` among its SpriteRenderer, TextRenderer,
 /// ParticleEmitter, Tilemap and Light2D (0 standing for each missing one).

@@ -319,6 +319,10 @@ void GameRuntime::initialiseScene() {
     collisions.onCollisionEnter = [this](const CollisionEvent& event) { m_scripts->onCollisionEnter(event); };
     collisions.onCollisionStay = [this](const CollisionEvent& event) { m_scripts->onCollisionStay(event); };
     collisions.onCollisionExit = [this](const CollisionEvent& event) { m_scripts->onCollisionExit(event); };
+    collisions.isHeard = [this](const std::string& entityId) {
+        return m_scripts && m_scripts->hearsCollisions(entityId);
+    };
+    collisions.anyHeard = [this] { return m_scripts && m_scripts->hearsAnyCollisions(); };
     collisions.onWarning = [this](const std::string& message) { log(RuntimeLogLevel::Warning, message); };
     m_physics = make(m_options.systems.physics, &makePhysicsWorld,
                      PhysicsSetup{collisions, m_project.settings, m_project.assets});

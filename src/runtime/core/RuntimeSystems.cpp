@@ -48,6 +48,8 @@ public:
     void onCollisionEnter(const CollisionEvent&) override {}
     void onCollisionStay(const CollisionEvent&) override {}
     void onCollisionExit(const CollisionEvent&) override {}
+    bool hearsCollisions(const std::string&) const override { return false; }
+    bool hearsAnyCollisions() const override { return false; }
     void destroy() override {}
 };
 

@@ -99,6 +99,14 @@ public:
     virtual void onCollisionEnter(const CollisionEvent& event) = 0;
     virtual void onCollisionStay(const CollisionEvent& event) = 0;
     virtual void onCollisionExit(const CollisionEvent& event) = 0;
+    /// Whether the collision events this entity receives can reach anything (an active script with a collision
+    /// or trigger hook). Physics builds no stay events for receivers that are not heard.
+    virtual bool hearsCollisions(const std::string& entityId) const {
+        (void)entityId;
+        return true;
+    }
+    /// Whether any entity's collision events may reach something; false lets physics skip stay events entirely.
+    virtual bool hearsAnyCollisions() const { return true; }
     /// Playback of the entity crossed an animation event marker: its active scripts get `onAnimationEvent`.
     virtual void animationEvent(const std::string& entityId, const AnimationEvent& event) {
         (void)entityId;

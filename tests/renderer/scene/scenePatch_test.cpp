@@ -190,6 +190,110 @@ TEST_F(SceneRendererTest, EditorPatchValidatesStaticContentAndAssets) {
     EXPECT_FALSE(renderer->updateEditorScene(sceneOf(setup), withFont, {}, "move")) << "a new font";
 }
 
+// The editor hands over scenes in which only the edited entities are new records. A patch then restyles only
+// those and what hangs under them; what it leaves must be exactly what a full render of the edited scene
+// makes: the same render objects, the same pixels, the same overlay.
+TEST_F(SceneRendererTest, EditorPatchOfReplacedRecordsMatchesAFullRender) {
+    SceneBuilder builder;
+    for (int i = 0; i < 60; ++i) {
+        auto sprite = createSpriteRenderer(std::nullopt, {6, 6});
+        sprite->tint = i % 2 ? "#40c0ff" : "#ffc040";
+        builder.add("tile_" + std::to_string(i), {-28.0 + (i % 10) * 6, -28.0 + (i / 10) * 6}, {sprite});
+    }
+    auto body = createSpriteRenderer(std::nullopt, {8, 8});
+    body->sortingLayer = 5;
+    builder.add("group", {10, 10}, {body});
+    builder.add("child", {4, 0}, {createSpriteRenderer(std::nullopt, {4, 4})}, std::string("group"));
+    auto smoke = createParticleEmitter();
+    smoke->emitting = false;
+    builder.add("smoke", {0, 4}, {smoke}, std::string("child")); // draws in the group's layer
+    auto light = createLight2D();
+    light->radius = 6;
+    builder.add("lamp", {-20, 20}, {light});
+    builder.add("label", {0, -24}, {createTextRenderer("Hi")});
+    const SceneData original = builder.build();
+
+    // A copy of the scene with one entity's record replaced by an edited copy, as the store makes it.
+    const auto edited = [&](const SceneData& scene, const std::string& id,
+                            const std::function<void(EntityData&)>& edit) {
+        SceneData next = scene;
+        const std::size_t index = *scene.indexOf(id);
+        auto record = std::make_shared<EntityData>(*scene.entities[index]);
+        edit(*record);
+        next.entities.set(index, record);
+        return next;
+    };
+    const auto moveBy = [](Vector2 delta) {
+        return [delta](EntityData& entity) {
+            const TransformComponent* old = entity.transform();
+            auto transform = std::make_shared<TransformComponent>(*old);
+            transform->position = {transform->position.x + delta.x, transform->position.y + delta.y};
+            for (auto& component : entity.components) {
+                if (component.get() == old) {
+                    component = transform;
+                }
+            }
+        };
+    };
+    const auto withComponent = [](ComponentPtr added) {
+        return [added](EntityData& entity) { entity.components.push_back(added); };
+    };
+    auto flipped = createSpriteRenderer(std::nullopt, {6, 6});
+    flipped->tint = "#ffffff";
+    flipped->flipX = true;
+    struct Step {
+        const char* what;
+        std::string id;
+        std::function<void(EntityData&)> edit;
+    };
+    const std::vector<Step> steps{
+        {"a leaf moves", "tile_33", moveBy({3, -2})},
+        {"the same leaf again", "tile_33", moveBy({1, 1})},
+        {"a parent moves its subtree", "group", moveBy({-7, 4})},
+        {"a child under it moves", "child", moveBy({0, -3})},
+        {"a light moves", "lamp", moveBy({5, 0})},
+        {"a text moves", "label", moveBy({2, 2})},
+        {"a camera appears (the overlay frames it)", "tile_5", withComponent(createCamera2D({40, 30}))},
+        {"the camera moves", "tile_5", moveBy({1, 0})},
+        {"a sprite is restyled", "tile_7",
+         [&](EntityData& entity) {
+             for (auto& component : entity.components) {
+                 if (componentAs<SpriteRendererComponent>(component.get())) {
+                     component = flipped;
+                 }
+             }
+         }},
+    };
+
+    makeRenderer(64, 64);
+    renderer->exitRuntime();
+    renderer->render(original, assets, {"group"}, true);
+    SceneData current = original;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        current = edited(current, step.id, step.edit);
+        ASSERT_TRUE(renderer->updateEditorScene(current, assets, {step.id}, "move"));
+        EXPECT_EQ(renderer->stats().fullRenders, 1);
+
+        SceneRendererOptions options;
+        options.logicalSize = Vec2{64, 64};
+        options.resolution = 1.0f;
+        SceneRenderer reference(*device, options);
+        reference.render(current, assets, {step.id}, true);
+        const std::vector<RenderObject>& patched = renderer->renderObjects();
+        const std::vector<RenderObject>& rebuilt = reference.renderObjects();
+        ASSERT_EQ(patched.size(), rebuilt.size());
+        for (std::size_t i = 0; i < patched.size(); ++i) {
+            EXPECT_TRUE(patched[i] == rebuilt[i]) << patched[i].entityId << " " << i;
+        }
+        EXPECT_EQ(renderer->editorOverlay().size(), reference.editorOverlay().size());
+        const auto target = device->createRenderTarget(64, 64);
+        reference.draw(FrameTarget::of(*target), Color::fromRgb(0x101418));
+        EXPECT_TRUE(snapshot().pixels == device->readPixels(FrameTarget::of(*target)).pixels);
+        EXPECT_EQ(renderer->pick({32 + 3, 32 + 3}), reference.pick({32 + 3, 32 + 3}));
+    }
+}
+
 TEST_F(SceneRendererTest, BrokenFontsWarnAndTextFallsBack) {
     makeRenderer(64, 32);
     auto font = std::make_shared<AssetData>();

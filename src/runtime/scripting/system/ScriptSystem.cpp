@@ -747,6 +747,10 @@ bool ScriptSystem::receivesCollisions(const std::string& entityId) const {
                        [](const Record& r) { return r.active && r.hearsCollisions; });
 }
 
+bool ScriptSystem::hearsCollisions(const std::string& entityId) const {
+    return !m_destroyed && receivesCollisions(entityId);
+}
+
 void ScriptSystem::dispatchCollision(const char* method, const CollisionEvent& event) {
     // Only the receiving entity's active scripts with a collision hook hear it: for every other pair (most of
     // them in a busy scene) this check is all it costs.

@@ -36,6 +36,8 @@ public:
     void onCollisionEnter(const CollisionEvent& event) override;
     void onCollisionStay(const CollisionEvent& event) override;
     void onCollisionExit(const CollisionEvent& event) override;
+    bool hearsCollisions(const std::string& entityId) const override;
+    bool hearsAnyCollisions() const override { return !m_destroyed && m_anyHearsCollisions; }
     void destroy() override;
 
     /// The older collision form: the first collider of each entity, no contacts.

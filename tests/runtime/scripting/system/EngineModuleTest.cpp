@@ -60,6 +60,39 @@ TEST(EngineModule, CollisionHooksReceiveEventsWithBothColliders) {
     EXPECT_THAT(game.scriptLines(), Contains(HasSubstr("info enter Floor self Ball other floor_collider name")));
 }
 
+// A listener added to a body already resting in a trigger zone hears the pair from then on: stays (no enter,
+// which happened before it existed), then the exit when it leaves. Scripts without hooks hear nothing.
+TEST(EngineModule, AListenerAddedDuringAContactGetsItsStaysAndExit) {
+    const std::string listener = scriptModule(R"(
+    onTriggerEnter(t) { runtime_1.Debug.log("enter " + t.otherEntity.name); }
+    onTriggerStay(t) {
+        this.stays = (this.stays || 0) + 1;
+        runtime_1.Debug.log("stay " + t.otherEntity.name + " " + this.stays);
+        if (this.stays === 3) { this.entity.setVelocity(0, 100); }
+    }
+    onTriggerExit(t) { runtime_1.Debug.log("exit " + t.otherEntity.name); })");
+    const std::string idle = scriptModule("update() {}", "Idle");
+    auto rigidbody = createRigidbody2D();
+    rigidbody->gravityScale = 0;
+    auto ball = makeEntity("ball", "Ball", {0, 0}, std::nullopt,
+                           {rigidbody, createCircleCollider2D(10), scriptOf("script_idle", "asset_idle")});
+    auto zone = createBoxCollider2D({40, 40});
+    zone->isTrigger = true;
+    auto sensor = makeEntity("sensor", "Sensor", {0, 0}, std::nullopt, {createRigidbody2D("static"), zone});
+    ScriptGame game(scriptProject({ball, sensor}, {scriptAsset("asset_listener", "scripts/Listener.ts", listener),
+                                                   scriptAsset("asset_idle", "scripts/Idle.ts", idle)}));
+    game.start();
+    game.frames(10);
+    EXPECT_THAT(game.scriptLines(), IsEmpty());
+
+    LiveScene& scene = game.scene();
+    scene.addComponent(*scene.find("ball"), *scriptOf("script_listener", "asset_listener"));
+    game.frames(10);
+    // The step that carries it away still finds the shapes touching; the parting is seen on the next one.
+    EXPECT_THAT(game.scriptLines(), ElementsAre("info stay Sensor 1", "info stay Sensor 2", "info stay Sensor 3",
+                                                "info stay Sensor 4", "info exit Sensor"));
+}
+
 TEST(EngineModule, TimersEventsAndTheirCleanupFollowTheScript) {
     const std::string timed = scriptModule(R"(
     start() {

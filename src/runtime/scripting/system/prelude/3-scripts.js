@@ -326,9 +326,11 @@
         "onCollisionEnter", "onCollisionStay", "onCollisionExit", "onTriggerEnter", "onTriggerStay", "onTriggerExit",
     ];
     // Whether the instance or its classes define one of the hooks, read from property descriptors so no
-    // getter of the script runs outside its hooks (a hook behind a getter counts as present).
+    // getter of the script runs outside its hooks (a hook behind a getter counts as present). The base class's
+    // empty hooks do not count: a script that defines none hears nothing.
     function hasAnyHook(instance, names) {
-        for (let object = instance; object !== null && object !== Object.prototype; object = Object.getPrototypeOf(object)) {
+        for (let object = instance; object !== null && object !== Object.prototype && object !== Script.prototype;
+             object = Object.getPrototypeOf(object)) {
             for (const name of names) {
                 const descriptor = Object.getOwnPropertyDescriptor(object, name);
                 if (descriptor && (typeof descriptor.value === "function" || descriptor.get)) {
