@@ -391,8 +391,9 @@ std::optional<ScriptSystem::Record> ScriptSystem::createRecord(const EntityData&
         return std::nullopt;
     }
     Record record{component.id, scriptAssetId, &component, made.value, false};
-    record.hearsCollisions = made.value.property("hearsCollisions").toBoolean();
     enter(m_awake, std::array{record.object});
+    // Read after `awake`, which may give the instance its hooks.
+    record.hearsCollisions = made.value.property("hearsCollisions").toBoolean();
     return record;
 }
 

@@ -93,6 +93,22 @@ TEST(EngineModule, AListenerAddedDuringAContactGetsItsStaysAndExit) {
                                                 "info stay Sensor 4", "info exit Sensor"));
 }
 
+TEST(EngineModule, AHookAssignedInAwakeHearsItsContacts) {
+    const std::string late = scriptModule(R"(
+    awake() { this.onTriggerEnter = (t) => runtime_1.Debug.log("enter " + t.otherEntity.name); })");
+    auto rigidbody = createRigidbody2D();
+    rigidbody->gravityScale = 0;
+    auto ball = makeEntity("ball", "Ball", {0, 0}, std::nullopt,
+                           {rigidbody, createCircleCollider2D(10), scriptOf("script_late", "asset_late")});
+    auto zone = createBoxCollider2D({40, 40});
+    zone->isTrigger = true;
+    auto sensor = makeEntity("sensor", "Sensor", {0, 0}, std::nullopt, {createRigidbody2D("static"), zone});
+    ScriptGame game(scriptProject({ball, sensor}, {scriptAsset("asset_late", "scripts/Late.ts", late)}));
+    game.start();
+    game.frames(3);
+    EXPECT_THAT(game.scriptLines(), ElementsAre("info enter Sensor"));
+}
+
 TEST(EngineModule, TimersEventsAndTheirCleanupFollowTheScript) {
     const std::string timed = scriptModule(R"(
     start() {

@@ -385,6 +385,10 @@
         // `awake`, called by the C++ side once the record is kept, so a runaway `awake` cannot lose it.
         awake(record) {
             guarded(record, "awake");
+            // A hook assigned to the instance in `awake` counts too.
+            if (!record.hearsCollisions && record.instance) {
+                record.hearsCollisions = hasAnyHook(record.instance, COLLISION_HOOKS);
+            }
             flush();
         },
         setActive(record, active, systemStarted) {
