@@ -1,5 +1,7 @@
 #include "editor/inspector/ComponentCard.h"
 
+#include "editor/inspector/specialRows.h"
+
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
@@ -20,13 +22,19 @@
 namespace zantu::editor {
 namespace {
 
-QDoubleSpinBox* numberBox(const FieldMeta& meta, QWidget* parent) {
+QString hexText(const Json& value) {
+    return value.is_string() ? QString::fromStdString(value.get<std::string>()).toUpper() : QString();
+}
+
+} // namespace
+
+QDoubleSpinBox* makeNumberBox(const FieldMeta& meta, QWidget* parent) {
     auto* box = new QDoubleSpinBox(parent);
     box->setDecimals(meta.integer ? 0 : 3);
     const double lowest = meta.min ? *meta.min : meta.offeredMin ? *meta.offeredMin : -1e9;
     const double highest = meta.max ? *meta.max : meta.offeredMax ? *meta.offeredMax : 1e9;
     box->setRange(lowest, highest);
-    box->setSingleStep(meta.step ? *meta.step : meta.integer ? 1 : 1);
+    box->setSingleStep(meta.step ? *meta.step : 1);
     box->setKeyboardTracking(false); // one write per finished value, not per keystroke
     box->setMinimumWidth(48);
     box->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
@@ -34,18 +42,12 @@ QDoubleSpinBox* numberBox(const FieldMeta& meta, QWidget* parent) {
     return box;
 }
 
-void setNumber(QDoubleSpinBox* box, const Json& value) {
-    if (!value.is_number())
+void setNumberBox(QDoubleSpinBox* box, double value) {
+    if (box->hasFocus() && box->value() == value)
         return;
     const QSignalBlocker block(box);
-    box->setValue(value.get<double>());
+    box->setValue(value);
 }
-
-QString hexText(const Json& value) {
-    return value.is_string() ? QString::fromStdString(value.get<std::string>()).toUpper() : QString();
-}
-
-} // namespace
 
 QString fieldLabel(const FieldInfo& field) {
     if (field.meta.label)
@@ -126,15 +128,53 @@ ComponentCard::ComponentCard(EditorStore& store, std::string entityId, const Com
     if (type.fields) {
         for (const FieldInfo& field : type.fields->fields) {
             // The header's check is `enabled`; instance ids are not for editing.
-            if (field.name != "enabled" && field.name != "id") {
+            if (field.name != "enabled" && field.name != "id" && !addSpecialRow(*this, field)) {
                 addRow(field);
             }
         }
     }
+    addTrailingRows(*this);
     show(component);
 }
 
-void ComponentCard::write(const FieldInfo& field, const Json& value) {
+void ComponentCard::writeComponent(const std::shared_ptr<Component>& next) {
+    if (m_refreshing || !next)
+        return;
+    m_store.updateComponent(m_entityId, next);
+}
+
+void ComponentCard::addCustomRow(const FieldInfo* field, const QString& label, QWidget* editor,
+                                 std::function<void()> refresh, bool followsProject) {
+    Row row;
+    row.field = field;
+    row.editor = editor;
+    row.refresh = [refresh = std::move(refresh)](const Json&) { refresh(); };
+    row.followsProject = followsProject;
+    if (field)
+        editor->setObjectName(QString::fromStdString(field->name));
+    if (label.isEmpty())
+        m_form->addRow(editor);
+    else
+        m_form->addRow(label, editor);
+    m_rows.push_back(std::move(row));
+    if (followsProject && !m_followsProject) {
+        m_followsProject = true;
+        m_projectSubscription = ScopedSubscription(
+            subscribeSelector(m_store, [](const EditorState& state) { return state.project; },
+                              [this](const ProjectPtr&, const ProjectPtr&) { refreshRows(true); }));
+    }
+}
+
+void ComponentCard::setEditorRowVisible(QWidget* editor, bool visible) {
+    m_form->setRowVisible(editor, visible);
+}
+
+void ComponentCard::setFieldRowVisible(const std::string& fieldName, bool visible) {
+    if (QWidget* editor = editorFor(fieldName))
+        m_form->setRowVisible(editor, visible);
+}
+
+void ComponentCard::writeField(const FieldInfo& field, const Json& value) {
     if (m_refreshing)
         return;
     auto next = m_component->clone();
@@ -150,25 +190,28 @@ void ComponentCard::addRow(const FieldInfo& field) {
     row.field = &field;
     if (field.kind == FieldKind::Boolean) {
         auto* check = new QCheckBox(this);
-        connect(check, &QCheckBox::toggled, this, [this, &field](bool on) { write(field, on); });
+        connect(check, &QCheckBox::toggled, this, [this, &field](bool on) { writeField(field, on); });
         row.editor = check;
         row.refresh = [check](const Json& value) {
             const QSignalBlocker block(check);
             check->setChecked(value.is_boolean() && value.get<bool>());
         };
     } else if (field.kind == FieldKind::Number) {
-        auto* box = numberBox(meta, this);
+        auto* box = makeNumberBox(meta, this);
         connect(box, &QDoubleSpinBox::valueChanged, this, [this, &field, integer = meta.integer](double value) {
-            write(field, integer ? Json(static_cast<long long>(std::llround(value))) : Json(value));
+            writeField(field, integer ? Json(static_cast<long long>(std::llround(value))) : Json(value));
         });
         row.editor = box;
-        row.refresh = [box](const Json& value) { setNumber(box, value); };
+        row.refresh = [box](const Json& value) {
+            if (value.is_number())
+                setNumberBox(box, value.get<double>());
+        };
     } else if (!meta.options.empty()) {
         auto* list = new QComboBox(this);
         for (const std::string_view option : meta.options)
             list->addItem(QString::fromUtf8(option.data(), option.size()));
         connect(list, &QComboBox::currentTextChanged, this,
-                [this, &field](const QString& text) { write(field, text.toStdString()); });
+                [this, &field](const QString& text) { writeField(field, text.toStdString()); });
         row.editor = list;
         row.refresh = [list](const Json& value) {
             const QSignalBlocker block(list);
@@ -180,7 +223,7 @@ void ComponentCard::addRow(const FieldInfo& field) {
             const QColor chosen =
                 QColorDialog::getColor(QColor(button->text()), this, fieldLabel(field), QColorDialog::ShowAlphaChannel);
             if (chosen.isValid())
-                write(field, chosen.name(QColor::HexRgb).toUpper().toStdString());
+                writeField(field, chosen.name(QColor::HexRgb).toUpper().toStdString());
         });
         row.editor = button;
         row.refresh = [button](const Json& value) {
@@ -192,21 +235,21 @@ void ComponentCard::addRow(const FieldInfo& field) {
         auto* pair = new QWidget(this);
         auto* layout = new QHBoxLayout(pair);
         layout->setContentsMargins(0, 0, 0, 0);
-        auto* x = numberBox(meta, pair);
-        auto* y = numberBox(meta, pair);
+        auto* x = makeNumberBox(meta, pair);
+        auto* y = makeNumberBox(meta, pair);
         x->setPrefix(QStringLiteral("X "));
         y->setPrefix(QStringLiteral("Y "));
         layout->addWidget(x);
         layout->addWidget(y);
-        const auto send = [this, &field, x, y] { write(field, Json{{"x", x->value()}, {"y", y->value()}}); };
+        const auto send = [this, &field, x, y] { writeField(field, Json{{"x", x->value()}, {"y", y->value()}}); };
         connect(x, &QDoubleSpinBox::valueChanged, this, send);
         connect(y, &QDoubleSpinBox::valueChanged, this, send);
         row.editor = pair;
         row.refresh = [x, y](const Json& value) {
             if (!value.is_object())
                 return;
-            setNumber(x, value.value("x", Json(0.0)));
-            setNumber(y, value.value("y", Json(0.0)));
+            setNumberBox(x, value.value("x", 0.0));
+            setNumberBox(y, value.value("y", 0.0));
         };
     } else if (field.kind == FieldKind::String || current.is_string() || current.is_null()) {
         auto* line = new QLineEdit(this);
@@ -214,7 +257,7 @@ void ComponentCard::addRow(const FieldInfo& field) {
             const std::string text = line->text().toStdString();
             const Json value = text.empty() && field.optional ? Json(nullptr) : Json(text);
             if (field.get(m_component.get()) != value)
-                write(field, value);
+                writeField(field, value);
         });
         row.editor = line;
         row.refresh = [line](const Json& value) {
@@ -244,20 +287,31 @@ void ComponentCard::show(const ComponentPtr& component) {
         m_enabled->setChecked(component->enabled);
     }
     for (Row& row : m_rows)
-        row.refresh(row.field->get(component.get()));
+        row.refresh(row.field ? row.field->get(component.get()) : Json());
+    m_refreshing = false;
+}
+
+void ComponentCard::refreshRows(bool projectOnly) {
+    m_refreshing = true;
+    for (Row& row : m_rows) {
+        if (!projectOnly || row.followsProject)
+            row.refresh(row.field ? row.field->get(m_component.get()) : Json());
+    }
     m_refreshing = false;
 }
 
 QStringList ComponentCard::rowLabels() const {
     QStringList labels;
-    for (const Row& row : m_rows)
-        labels << fieldLabel(*row.field);
+    for (const Row& row : m_rows) {
+        if (row.field)
+            labels << fieldLabel(*row.field);
+    }
     return labels;
 }
 
 QWidget* ComponentCard::editorFor(const std::string& fieldName) const {
     for (const Row& row : m_rows) {
-        if (row.field->name == fieldName)
+        if (row.field && row.field->name == fieldName)
             return row.editor;
     }
     return nullptr;

@@ -16,6 +16,8 @@ class QVBoxLayout;
 
 namespace zantu::editor {
 
+class ProjectSettingsEditor;
+
 /// The inspector dock. Nothing selected: a notice; several selected: "{n} objects selected"; one selected:
 /// the entity editor (enabled, name, id, layer) and one generated card per component in the editor's fixed
 /// order. It follows the selected entity by identity: a change of one component refreshes that card in
@@ -40,6 +42,7 @@ private:
     QStackedWidget* m_pages = nullptr;
     QLabel* m_noticeTitle = nullptr;
     QLabel* m_noticeText = nullptr;
+    ProjectSettingsEditor* m_projectSettings = nullptr;
     QCheckBox* m_enabled = nullptr;
     QLineEdit* m_name = nullptr;
     QLabel* m_id = nullptr;

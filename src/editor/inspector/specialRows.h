@@ -1,0 +1,56 @@
+#pragma once
+
+#include "shared/types/record.h"
+
+#include <QString>
+
+#include <functional>
+#include <string>
+
+namespace zantu::editor {
+
+class ComponentCard;
+
+/// Adds the hand-written row of a field whose editor a plain field cannot describe (point lists, composite
+/// shapes, tilemap layers, asset, entity and font lists) and returns true; false leaves the field to the
+/// generated rows. A field that has no row of its own (kept in step by another row) also returns true.
+bool addSpecialRow(ComponentCard& card, const FieldInfo& field);
+
+/// Adds the rows a card shows after its fields: the Sprite Renderer's collider generator, a collider's
+/// "Edit Collider" button.
+void addTrailingRows(ComponentCard& card);
+
+// The rows of each group, in their own files.
+void addPointListRow(ComponentCard& card, const FieldInfo& field);
+void addCompositeShapesRow(ComponentCard& card, const FieldInfo& field);
+void addTilemapLayersRow(ComponentCard& card, const FieldInfo& field);
+void addPhysicsMaterialRow(ComponentCard& card, const FieldInfo& field);
+void addColliderGeneratorRow(ComponentCard& card);
+void addEditColliderRow(ComponentCard& card);
+void addAnimatorControllerRow(ComponentCard& card, const FieldInfo& field);
+void addAnimatorDefaultRow(ComponentCard& card, const FieldInfo& field);
+void addFontRow(ComponentCard& card, const FieldInfo& field);
+void addEntityReferenceRow(ComponentCard& card, const FieldInfo& field, const char* requiredComponent);
+void addPrefabRow(ComponentCard& card, const FieldInfo& field);
+void addDialogueStartLineRow(ComponentCard& card, const FieldInfo& field);
+void addDialogueLinesRow(ComponentCard& card, const FieldInfo& field);
+
+} // namespace zantu::editor
+
+namespace zantu::editor {
+
+/// What the cards ask of the editor window around them. The shell fills these in; while one is unset, the
+/// buttons that need it are disabled and say so.
+struct InspectorRequests {
+    /// Shows the animation panel (after "Open Animator Controller" or "Create Animator Controller").
+    std::function<void()> showAnimationPanel;
+    /// Opens the dialogue editor on an entity's Dialogue Box.
+    std::function<void(const std::string& entityId)> openDialogueEditor;
+};
+InspectorRequests& inspectorRequests();
+
+/// The Start line list's label of a line: "{n}. " then the speaker and ": " when there is one, then the first
+/// 24 characters of the trimmed text ("…" when it was longer); "Line {n}" when that is blank.
+QString dialogueLineLabel(const std::string& speaker, const std::string& text, std::size_t number);
+
+} // namespace zantu::editor
