@@ -21,6 +21,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -80,26 +81,24 @@ public:
         m_blocks = new QVBoxLayout;
         m_blocks->setSpacing(6);
         layout->addLayout(m_blocks);
-        auto* add = new QHBoxLayout;
-        auto* addLabel = new QLabel(QStringLiteral("Add shape"), this);
-        add->addWidget(addLabel);
+        auto* add = new QPushButton(QStringLiteral("Add shape"), this);
+        add->setObjectName(QStringLiteral("addShape"));
+        add->setToolTip(QStringLiteral("Add a shape to this composite collider"));
+        auto* menu = new QMenu(add);
         const std::pair<const char*, CompositeColliderShape2D (*)()> kinds[] = {
             {"Box", [] { return createCompositeBoxShape(); }},
             {"Circle", [] { return createCompositeCircleShape(); }},
             {"Capsule", [] { return createCompositeCapsuleShape(); }},
             {"Polygon", [] { return createCompositePolygonShape(); }}};
         for (const auto& [title, make] : kinds) {
-            auto* button = new QPushButton(QString::fromUtf8(title), this);
-            button->setToolTip(QStringLiteral("Add a %1 shape").arg(QString::fromUtf8(title).toLower()));
-            connect(button, &QPushButton::clicked, this, [this, make = make] {
+            connect(menu->addAction(QString::fromUtf8(title)), &QAction::triggered, this, [this, make = make] {
                 Json shapes = current();
                 shapes.push_back(toJson(make()));
                 m_card.writeField(m_field, shapes);
             });
-            add->addWidget(button);
         }
-        add->addStretch(1);
-        layout->addLayout(add);
+        add->setMenu(menu);
+        layout->addWidget(add, 0, Qt::AlignLeft);
     }
 
     void refresh() {
@@ -210,6 +209,7 @@ private:
             connect(sizeY, &QDoubleSpinBox::valueChanged, this, sendSize);
             if (type == "capsule") {
                 direction = new QComboBox(frame);
+                guardWheel(direction);
                 direction->addItem(QStringLiteral("Vertical"), QStringLiteral("vertical"));
                 direction->addItem(QStringLiteral("Horizontal"), QStringLiteral("horizontal"));
                 form->addRow(QStringLiteral("Direction"), direction);
@@ -412,6 +412,7 @@ void addTilemapLayersRow(ComponentCard& card, const FieldInfo& field) {
 
 void addPhysicsMaterialRow(ComponentCard& card, const FieldInfo& field) {
     auto* list = new QComboBox(&card);
+    guardWheel(list);
     list->setToolTip(QStringLiteral("Physics material of this collider"));
     QObject::connect(list, &QComboBox::activated, &card, [&card, &field, list](int index) {
         const QString id = list->itemData(index).toString();
@@ -464,6 +465,7 @@ void addColliderGeneratorRow(ComponentCard& card) {
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* kind = new QComboBox(row);
+    guardWheel(kind);
     kind->setObjectName(QStringLiteral("colliderKind"));
     kind->addItem(QStringLiteral("Box"), static_cast<int>(GeneratedColliderKind::Box));
     kind->addItem(QStringLiteral("Circle"), static_cast<int>(GeneratedColliderKind::Circle));

@@ -2,7 +2,9 @@
 
 #include "editor/inspector/specialRows.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QEvent>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -15,6 +17,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <limits>
@@ -26,10 +29,81 @@ QString hexText(const Json& value) {
     return value.is_string() ? QString::fromStdString(value.get<std::string>()).toUpper() : QString();
 }
 
+/// A number field that shows no trailing zeros ("32", "0.25"), however many decimals it accepts.
+class NumberBox final : public QDoubleSpinBox {
+public:
+    using QDoubleSpinBox::QDoubleSpinBox;
+    QString textFromValue(double value) const override {
+        QString text = locale().toString(value, 'f', decimals());
+        if (text.contains(locale().decimalPoint())) {
+            while (text.endsWith(QLatin1Char('0')))
+                text.chop(1);
+            if (text.endsWith(locale().decimalPoint()))
+                text.chop(1);
+        }
+        return text;
+    }
+};
+
+/// Keeps the mouse wheel for scrolling the inspector: a field takes wheel steps only while it has the
+/// keyboard focus, so scrolling past a number or a list never changes it.
+class WheelGuard final : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Wheel) {
+            auto* widget = qobject_cast<QWidget*>(watched);
+            if (widget && !widget->hasFocus()) {
+                event->ignore(); // passes on to the scroll area
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
+/// The label of an option value: "ease-out" reads "Ease out".
+QString optionLabel(std::string_view option) {
+    QString text = QString::fromUtf8(option.data(), static_cast<qsizetype>(option.size()));
+    text.replace(QLatin1Char('-'), QLatin1Char(' '));
+    if (!text.isEmpty())
+        text[0] = text[0].toUpper();
+    return text;
+}
+
+/// Whether a value is a record of numbers only (a border, padding or range record).
+bool numberRecord(const Json& value) {
+    if (!value.is_object() || value.empty() || value.size() > 4)
+        return false;
+    return std::all_of(value.begin(), value.end(), [](const Json& member) { return member.is_number(); });
+}
+
+/// The keys of a number record in reading order: left, top, right, bottom; min, max; then the rest.
+std::vector<std::string> recordKeys(const Json& value) {
+    static const std::vector<std::string> kOrder{"left", "top", "right", "bottom", "min", "max", "width", "height"};
+    std::vector<std::string> keys;
+    for (const std::string& key : kOrder) {
+        if (value.contains(key))
+            keys.push_back(key);
+    }
+    for (const auto& [key, member] : value.items()) {
+        if (std::find(keys.begin(), keys.end(), key) == keys.end())
+            keys.push_back(key);
+    }
+    return keys;
+}
+
 } // namespace
 
+void guardWheel(QWidget* widget) {
+    static WheelGuard* guard = new WheelGuard(qApp);
+    widget->setFocusPolicy(Qt::StrongFocus);
+    widget->installEventFilter(guard);
+}
+
 QDoubleSpinBox* makeNumberBox(const FieldMeta& meta, QWidget* parent) {
-    auto* box = new QDoubleSpinBox(parent);
+    auto* box = new NumberBox(parent);
+    guardWheel(box);
     box->setDecimals(meta.integer ? 0 : 3);
     const double lowest = meta.min ? *meta.min : meta.offeredMin ? *meta.offeredMin : -1e9;
     const double highest = meta.max ? *meta.max : meta.offeredMax ? *meta.offeredMax : 1e9;
@@ -110,8 +184,7 @@ ComponentCard::ComponentCard(EditorStore& store, std::string entityId, const Com
     m_form = new QFormLayout(body);
     m_form->setContentsMargins(4, 0, 4, 4);
     m_form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
-    // A long label goes above its field instead of pushing every field out of a narrow dock.
-    m_form->setRowWrapPolicy(QFormLayout::WrapLongRows);
+    m_form->setRowWrapPolicy(QFormLayout::DontWrapRows);
     connect(collapse, &QToolButton::clicked, this, [collapse, body, title] {
         const bool open = !body->isVisible();
         body->setVisible(open);
@@ -155,7 +228,7 @@ void ComponentCard::addCustomRow(const FieldInfo* field, const QString& label, Q
     if (label.isEmpty())
         m_form->addRow(editor);
     else
-        m_form->addRow(label, editor);
+        addLabelledRow(label, editor);
     m_rows.push_back(std::move(row));
     if (followsProject && !m_followsProject) {
         m_followsProject = true;
@@ -163,6 +236,15 @@ void ComponentCard::addCustomRow(const FieldInfo* field, const QString& label, Q
             subscribeSelector(m_store, [](const EditorState& state) { return state.project; },
                               [this](const ProjectPtr&, const ProjectPtr&) { refreshRows(true); }));
     }
+}
+
+void ComponentCard::addLabelledRow(const QString& label, QWidget* editor) {
+    // A long label wraps instead of widening the card past a narrow dock.
+    auto* text = new QLabel(label, this);
+    text->setWordWrap(true);
+    text->setMinimumWidth(40);
+    text->setMaximumWidth(120);
+    m_form->addRow(text, editor);
 }
 
 void ComponentCard::setEditorRowVisible(QWidget* editor, bool visible) {
@@ -208,14 +290,30 @@ void ComponentCard::addRow(const FieldInfo& field) {
         };
     } else if (!meta.options.empty()) {
         auto* list = new QComboBox(this);
-        for (const std::string_view option : meta.options)
-            list->addItem(QString::fromUtf8(option.data(), option.size()));
-        connect(list, &QComboBox::currentTextChanged, this,
-                [this, &field](const QString& text) { writeField(field, text.toStdString()); });
+        guardWheel(list);
+        // Anchor points read best as the values themselves ("top-left"); other options as words.
+        const bool raw = field.name == "point";
+        for (const std::string_view option : meta.options) {
+            const QString value = QString::fromUtf8(option.data(), static_cast<qsizetype>(option.size()));
+            list->addItem(raw ? value : optionLabel(option), value);
+        }
+        connect(list, &QComboBox::currentIndexChanged, this, [this, &field, list](int index) {
+            if (index >= 0)
+                writeField(field, list->itemData(index).toString().toStdString());
+        });
         row.editor = list;
         row.refresh = [list](const Json& value) {
             const QSignalBlocker block(list);
-            list->setCurrentText(value.is_string() ? QString::fromStdString(value.get<std::string>()) : QString());
+            const int index =
+                list->findData(value.is_string() ? QString::fromStdString(value.get<std::string>()) : QString());
+            if (index < 0 && value.is_string()) {
+                // A value this program does not offer stays visible instead of being replaced.
+                list->addItem(QString::fromStdString(value.get<std::string>()),
+                              QString::fromStdString(value.get<std::string>()));
+                list->setCurrentIndex(list->count() - 1);
+            } else {
+                list->setCurrentIndex(index);
+            }
         };
     } else if (meta.color) {
         auto* button = new QPushButton(this);
@@ -229,7 +327,11 @@ void ComponentCard::addRow(const FieldInfo& field) {
         row.refresh = [button](const Json& value) {
             const QString hex = hexText(value);
             button->setText(hex);
-            button->setStyleSheet(QStringLiteral("background: %1;").arg(hex.left(7)));
+            const QColor colour(hex.left(7));
+            button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; }")
+                                      .arg(hex.left(7), colour.isValid() && colour.lightness() > 140
+                                                            ? QStringLiteral("#0f1210")
+                                                            : QStringLiteral("#eef3ef")));
         };
     } else if (current.is_object() && current.contains("x") && current.contains("y") && current.size() == 2) {
         auto* pair = new QWidget(this);
@@ -250,6 +352,35 @@ void ComponentCard::addRow(const FieldInfo& field) {
                 return;
             setNumberBox(x, value.value("x", 0.0));
             setNumberBox(y, value.value("y", 0.0));
+        };
+    } else if (numberRecord(current)) {
+        // A border, padding or range record: one number per member, in reading order.
+        auto* group = new QWidget(this);
+        auto* layout = new QHBoxLayout(group);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(3);
+        auto boxes = std::make_shared<std::vector<std::pair<std::string, QDoubleSpinBox*>>>();
+        for (const std::string& key : recordKeys(current)) {
+            auto* box = makeNumberBox(meta, group);
+            box->setToolTip(QString::fromStdString(key));
+            box->setPrefix(QString::fromStdString(key.substr(0, 1)).toUpper() + QLatin1Char(' '));
+            layout->addWidget(box);
+            boxes->emplace_back(key, box);
+            connect(box, &QDoubleSpinBox::valueChanged, this, [this, &field, boxes] {
+                Json value = field.get(m_component.get());
+                if (!value.is_object())
+                    value = Json::object();
+                for (const auto& [name, each] : *boxes)
+                    value[name] = each->value();
+                writeField(field, value);
+            });
+        }
+        row.editor = group;
+        row.refresh = [boxes](const Json& value) {
+            for (const auto& [name, box] : *boxes) {
+                if (value.is_object() && value.contains(name) && value[name].is_number())
+                    setNumberBox(box, value[name].get<double>());
+            }
         };
     } else if (field.kind == FieldKind::String || current.is_string() || current.is_null()) {
         auto* line = new QLineEdit(this);
@@ -275,7 +406,7 @@ void ComponentCard::addRow(const FieldInfo& field) {
         };
     }
     row.editor->setObjectName(QString::fromStdString(field.name));
-    m_form->addRow(fieldLabel(field), row.editor);
+    addLabelledRow(fieldLabel(field), row.editor);
     m_rows.push_back(std::move(row));
 }
 

@@ -24,6 +24,9 @@ QString fieldLabel(const FieldInfo& field);
 /// A number field honouring a field's range (else its offered bounds), step and whole-number rule. It
 /// reports a value once it is finished, not per keystroke.
 QDoubleSpinBox* makeNumberBox(const FieldMeta& meta, QWidget* parent);
+/// Lets a field take mouse wheel steps only while it has the keyboard focus (scrolling the inspector past
+/// it never changes it).
+void guardWheel(QWidget* widget);
 /// Shows a number without reporting it as an edit.
 void setNumberBox(QDoubleSpinBox* box, double value);
 
@@ -75,6 +78,7 @@ private:
     };
 
     void addRow(const FieldInfo& field);
+    void addLabelledRow(const QString& label, QWidget* editor);
     void refreshRows(bool projectOnly);
 
     EditorStore& m_store;

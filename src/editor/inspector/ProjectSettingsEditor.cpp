@@ -1,5 +1,6 @@
 #include "editor/inspector/ProjectSettingsEditor.h"
 
+#include "editor/inspector/ComponentCard.h"
 #include "shared/types/project.h"
 
 #include <QCheckBox>
@@ -233,6 +234,7 @@ ProjectSettingsEditor::ProjectSettingsEditor(EditorStore& store, QWidget* parent
 
 QSlider* ProjectSettingsEditor::addSlider(QGridLayout* grid, int row, const QString& label, QLabel*& value) {
     auto* slider = new QSlider(Qt::Horizontal, this);
+    guardWheel(slider);
     slider->setRange(0, 100);
     slider->setAccessibleName(label);
     value = new QLabel(this);
@@ -319,7 +321,8 @@ void ProjectSettingsEditor::rebuildLayers(const std::vector<std::string>& names)
         auto* chip = new QFrame(m_chips);
         chip->setObjectName(QStringLiteral("chip"));
         auto* chipLayout = new QHBoxLayout(chip);
-        chipLayout->setContentsMargins(8, 2, name == "Default" ? 8 : 2, 2);
+        chip->setFixedHeight(22);
+        chipLayout->setContentsMargins(9, 0, name == "Default" ? 9 : 4, 0);
         chipLayout->setSpacing(2);
         chipLayout->addWidget(new QLabel(QString::fromStdString(name), chip));
         if (name != "Default") {
@@ -356,6 +359,8 @@ void ProjectSettingsEditor::rebuildLayers(const std::vector<std::string>& names)
     for (int a = 0; a < n; ++a) {
         const QString rowName = QString::fromStdString(names[static_cast<std::size_t>(a)]);
         auto* heading = new QLabel(rowName, m_matrixHost);
+        heading->setToolTip(rowName);
+        heading->setMaximumWidth(84);
         heading->setObjectName(QStringLiteral("matrixRow"));
         m_matrix->addWidget(heading, a, 0);
         for (int b = 0; b < n; ++b) {

@@ -68,6 +68,7 @@ void writeTyped(ComponentCard& card, const std::function<void(T&)>& edit) {
 
 QComboBox* makeList(ComponentCard& card, const QString& tip) {
     auto* list = new QComboBox(&card);
+    guardWheel(list);
     list->setToolTip(tip);
     list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     list->setMinimumContentsLength(8);

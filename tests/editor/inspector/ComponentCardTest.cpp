@@ -23,6 +23,7 @@
 #include <QDoubleSpinBox>
 #include <QImage>
 #include <QLabel>
+#include <QMenu>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
@@ -196,6 +197,15 @@ protected:
         return nullptr;
     }
 
+    static void addShape(QWidget* in, const QString& kind) {
+        auto* add = in->findChild<QPushButton*>("addShape");
+        ASSERT_TRUE(add && add->menu());
+        for (QAction* action : add->menu()->actions()) {
+            if (action->text() == kind)
+                action->trigger();
+        }
+    }
+
     static void choose(QComboBox* list, const QString& text) {
         const int index = list->findText(text);
         ASSERT_GE(index, 0) << text.toStdString();
@@ -300,7 +310,7 @@ TEST_F(CardTest, CompositeShapesAreAddedEditedAndRemoved) {
     const std::string hull = add("Hull", {createCompositeCollider2D()});
     show(hull);
     ComponentCard* composite = card("CompositeCollider2D");
-    pushButton(composite, "Circle")->click();
+    addShape(composite, "Circle");
     const auto* collider = stored<CompositeCollider2DComponent>(hull);
     ASSERT_EQ(collider->shapes.size(), 2u);
     EXPECT_EQ(collider->shapes[1].type, "circle");
@@ -314,7 +324,7 @@ TEST_F(CardTest, CompositeShapesAreAddedEditedAndRemoved) {
     radius->setValue(12);
     EXPECT_EQ(stored<CompositeCollider2DComponent>(hull)->shapes[1].radius, 12);
     EXPECT_EQ(stored<CompositeCollider2DComponent>(hull)->shapes[0].type, "box");
-    pushButton(composite, "Polygon")->click();
+    addShape(composite, "Polygon");
     ASSERT_EQ(stored<CompositeCollider2DComponent>(hull)->shapes.size(), 3u);
     EXPECT_EQ(stored<CompositeCollider2DComponent>(hull)->shapes[2].points, defaultPolygonPoints());
     toolButton(composite, "Remove shape")->click(); // the first block's
