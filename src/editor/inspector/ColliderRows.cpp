@@ -209,7 +209,7 @@ private:
             connect(sizeY, &QDoubleSpinBox::valueChanged, this, sendSize);
             if (type == "capsule") {
                 direction = new QComboBox(frame);
-                guardWheel(direction);
+                compactList(direction);
                 direction->addItem(QStringLiteral("Vertical"), QStringLiteral("vertical"));
                 direction->addItem(QStringLiteral("Horizontal"), QStringLiteral("horizontal"));
                 form->addRow(QStringLiteral("Direction"), direction);
@@ -412,7 +412,7 @@ void addTilemapLayersRow(ComponentCard& card, const FieldInfo& field) {
 
 void addPhysicsMaterialRow(ComponentCard& card, const FieldInfo& field) {
     auto* list = new QComboBox(&card);
-    guardWheel(list);
+    compactList(list);
     list->setToolTip(QStringLiteral("Physics material of this collider"));
     QObject::connect(list, &QComboBox::activated, &card, [&card, &field, list](int index) {
         const QString id = list->itemData(index).toString();
@@ -465,7 +465,8 @@ void addColliderGeneratorRow(ComponentCard& card) {
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* kind = new QComboBox(row);
-    guardWheel(kind);
+    compactList(kind);
+    kind->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     kind->setObjectName(QStringLiteral("colliderKind"));
     kind->addItem(QStringLiteral("Box"), static_cast<int>(GeneratedColliderKind::Box));
     kind->addItem(QStringLiteral("Circle"), static_cast<int>(GeneratedColliderKind::Circle));

@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,6 +25,8 @@
 
 namespace zantu::editor {
 namespace {
+
+constexpr int kLabelWidth = 92;
 
 QString hexText(const Json& value) {
     return value.is_string() ? QString::fromStdString(value.get<std::string>()).toUpper() : QString();
@@ -101,6 +104,14 @@ void guardWheel(QWidget* widget) {
     widget->installEventFilter(guard);
 }
 
+void compactList(QComboBox* list) {
+    guardWheel(list);
+    list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    list->setMinimumContentsLength(6);
+    list->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    list->setMinimumWidth(60);
+}
+
 QDoubleSpinBox* makeNumberBox(const FieldMeta& meta, QWidget* parent) {
     auto* box = new NumberBox(parent);
     guardWheel(box);
@@ -110,7 +121,7 @@ QDoubleSpinBox* makeNumberBox(const FieldMeta& meta, QWidget* parent) {
     box->setRange(lowest, highest);
     box->setSingleStep(meta.step ? *meta.step : 1);
     box->setKeyboardTracking(false); // one write per finished value, not per keystroke
-    box->setMinimumWidth(48);
+    box->setMinimumWidth(40);
     box->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     box->setAccelerated(true);
     return box;
@@ -240,10 +251,12 @@ void ComponentCard::addCustomRow(const FieldInfo* field, const QString& label, Q
 
 void ComponentCard::addLabelledRow(const QString& label, QWidget* editor) {
     // A long label wraps instead of widening the card past a narrow dock.
+    // One label column width for every card, so fields line up down the whole inspector.
     auto* text = new QLabel(label, this);
+    text->setObjectName(QStringLiteral("rowLabel"));
     text->setWordWrap(true);
-    text->setMinimumWidth(40);
-    text->setMaximumWidth(120);
+    text->setFixedWidth(kLabelWidth);
+    text->setToolTip(label);
     m_form->addRow(text, editor);
 }
 
@@ -290,7 +303,7 @@ void ComponentCard::addRow(const FieldInfo& field) {
         };
     } else if (!meta.options.empty()) {
         auto* list = new QComboBox(this);
-        guardWheel(list);
+        compactList(list);
         // Anchor points read best as the values themselves ("top-left"); other options as words.
         const bool raw = field.name == "point";
         for (const std::string_view option : meta.options) {
@@ -355,16 +368,20 @@ void ComponentCard::addRow(const FieldInfo& field) {
         };
     } else if (numberRecord(current)) {
         // A border, padding or range record: one number per member, in reading order.
+        // Four members (a border) sit two by two, so the row fits a narrow dock.
         auto* group = new QWidget(this);
-        auto* layout = new QHBoxLayout(group);
+        auto* layout = new QGridLayout(group);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(3);
         auto boxes = std::make_shared<std::vector<std::pair<std::string, QDoubleSpinBox*>>>();
-        for (const std::string& key : recordKeys(current)) {
+        const std::vector<std::string> keys = recordKeys(current);
+        const int columns = keys.size() == 4 ? 2 : static_cast<int>(keys.size());
+        for (const std::string& key : keys) {
             auto* box = makeNumberBox(meta, group);
             box->setToolTip(QString::fromStdString(key));
             box->setPrefix(QString::fromStdString(key.substr(0, 1)).toUpper() + QLatin1Char(' '));
-            layout->addWidget(box);
+            const int index = static_cast<int>(boxes->size());
+            layout->addWidget(box, index / columns, index % columns);
             boxes->emplace_back(key, box);
             connect(box, &QDoubleSpinBox::valueChanged, this, [this, &field, boxes] {
                 Json value = field.get(m_component.get());

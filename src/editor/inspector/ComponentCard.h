@@ -10,6 +10,7 @@
 #include <vector>
 
 class QCheckBox;
+class QComboBox;
 class QDoubleSpinBox;
 class QFormLayout;
 class QLabel;
@@ -27,6 +28,9 @@ QDoubleSpinBox* makeNumberBox(const FieldMeta& meta, QWidget* parent);
 /// Lets a field take mouse wheel steps only while it has the keyboard focus (scrolling the inspector past
 /// it never changes it).
 void guardWheel(QWidget* widget);
+/// Sets up a list of a card: wheel steps only while focused, and a width that follows the card rather
+/// than its longest entry.
+void compactList(QComboBox* list);
 /// Shows a number without reporting it as an edit.
 void setNumberBox(QDoubleSpinBox* box, double value);
 

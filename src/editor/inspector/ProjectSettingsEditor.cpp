@@ -210,7 +210,7 @@ ProjectSettingsEditor::ProjectSettingsEditor(EditorStore& store, QWidget* parent
     m_matrixHost = new QWidget(this);
     m_matrix = new QGridLayout(m_matrixHost);
     m_matrix->setContentsMargins(0, 0, 0, 0);
-    m_matrix->setHorizontalSpacing(2);
+    m_matrix->setHorizontalSpacing(3);
     m_matrix->setVerticalSpacing(2);
     layout->addWidget(m_matrixHost);
 

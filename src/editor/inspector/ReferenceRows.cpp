@@ -68,10 +68,8 @@ void writeTyped(ComponentCard& card, const std::function<void(T&)>& edit) {
 
 QComboBox* makeList(ComponentCard& card, const QString& tip) {
     auto* list = new QComboBox(&card);
-    guardWheel(list);
+    compactList(list);
     list->setToolTip(tip);
-    list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    list->setMinimumContentsLength(8);
     return list;
 }
 
