@@ -383,13 +383,27 @@ void ComponentCard::addRow(const FieldInfo& field) {
             const int index = static_cast<int>(boxes->size());
             layout->addWidget(box, index / columns, index % columns);
             boxes->emplace_back(key, box);
-            connect(box, &QDoubleSpinBox::valueChanged, this, [this, &field, boxes] {
+            connect(box, &QDoubleSpinBox::valueChanged, this, [this, &field, boxes, key] {
                 Json value = field.get(m_component.get());
                 if (!value.is_object())
                     value = Json::object();
                 for (const auto& [name, each] : *boxes)
                     value[name] = each->value();
+                // A range keeps its minimum at most its maximum: the other end does not move, the typed one
+                // stops at it.
+                if (value.contains("min") && value.contains("max") && value["min"].get<double>() > value["max"].get<double>()) {
+                    if (key == "min")
+                        value["min"] = value["max"];
+                    else
+                        value["max"] = value["min"];
+                }
                 writeField(field, value);
+                // An edit that changed nothing (a minimum typed past an equal maximum) shows the stored value.
+                const Json stored = field.get(m_component.get());
+                for (const auto& [name, each] : *boxes) {
+                    if (stored.is_object() && stored.contains(name) && stored[name].is_number())
+                        setNumberBox(each, stored[name].get<double>());
+                }
             });
         }
         row.editor = group;
@@ -436,6 +450,7 @@ void ComponentCard::show(const ComponentPtr& component) {
     }
     for (Row& row : m_rows)
         row.refresh(row.field ? row.field->get(component.get()) : Json());
+    applyRowRules(*this);
     m_refreshing = false;
 }
 

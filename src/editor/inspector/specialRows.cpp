@@ -3,6 +3,8 @@
 #include "editor/inspector/ComponentCard.h"
 #include "shared/types/components/colliders.h"
 
+#include <nlohmann/json.hpp>
+
 namespace zantu::editor {
 
 bool addSpecialRow(ComponentCard& card, const FieldInfo& field) {
@@ -54,6 +56,70 @@ bool addSpecialRow(ComponentCard& card, const FieldInfo& field) {
         return true;
     }
     return false;
+}
+
+namespace {
+
+bool isTrue(const Json& record, const char* key) {
+    const auto found = record.find(key);
+    return found != record.end() && found->is_boolean() && found->get<bool>();
+}
+
+bool isNull(const Json& record, const char* key) {
+    const auto found = record.find(key);
+    return found == record.end() || found->is_null();
+}
+
+bool equals(const Json& record, const char* key, std::string_view value) {
+    const auto found = record.find(key);
+    return found != record.end() && found->is_string() && found->get<std::string>() == value;
+}
+
+struct RowRule {
+    /// A component type, or "" for every collider.
+    std::string_view type;
+    std::string_view field;
+    bool (*visible)(const Json& record);
+};
+
+const RowRule kRowRules[] = {
+    {"SpriteRenderer", "cornerRadius", [](const Json& r) { return isNull(r, "assetId"); }},
+    {"SpriteRenderer", "nineSliceBorder", [](const Json& r) { return isTrue(r, "nineSlice"); }},
+    {"SpriteRenderer", "autoFitReferenceWidth", [](const Json& r) { return isTrue(r, "autoFit"); }},
+    {"SpriteRenderer", "autoFitReferenceHeight", [](const Json& r) { return isTrue(r, "autoFit"); }},
+    // A run-time flash that scripts drive; nothing an author sets.
+    {"SpriteRenderer", "hitFlash", [](const Json&) { return false; }},
+    {"TextRenderer", "wordWrapWidth", [](const Json& r) { return isTrue(r, "wordWrap"); }},
+    {"UIButton", "cornerRadius", [](const Json& r) { return isNull(r, "assetId"); }},
+    {"UIButton", "nineSlice", [](const Json& r) { return !isNull(r, "assetId"); }},
+    {"UIButton", "nineSliceBorder", [](const Json& r) { return !isNull(r, "assetId") && isTrue(r, "nineSlice"); }},
+    {"Light2D", "radius", [](const Json& r) { return equals(r, "shape", "circle"); }},
+    {"Light2D", "size", [](const Json& r) { return equals(r, "shape", "box"); }},
+    {"ParticleEmitter", "shapeRadius", [](const Json& r) { return equals(r, "shape", "circle"); }},
+    {"ParticleEmitter", "shapeSize", [](const Json& r) { return equals(r, "shape", "box"); }},
+    {"Anchor", "size", [](const Json& r) { return !equals(r, "point", "stretch"); }},
+    {"UIPanel", "spacing", [](const Json& r) { return !equals(r, "layout", "none"); }},
+    {"UIPanel", "padding", [](const Json& r) { return !equals(r, "layout", "none"); }},
+    {"DialogueBox", "autoAdvanceDelay", [](const Json& r) { return isTrue(r, "autoAdvance"); }},
+    {"", "oneWay", [](const Json& r) { return !isTrue(r, "isTrigger"); }},
+    {"", "oneWayDirection", [](const Json& r) { return !isTrue(r, "isTrigger") && isTrue(r, "oneWay"); }},
+    {"", "oneWayTolerance", [](const Json& r) { return !isTrue(r, "isTrigger") && isTrue(r, "oneWay"); }},
+};
+
+} // namespace
+
+void applyRowRules(ComponentCard& card) {
+    const Component& component = *card.component();
+    const std::string_view type = component.type();
+    const bool collider = isCollider2DComponent(&component);
+    Json record;
+    for (const RowRule& rule : kRowRules) {
+        if (rule.type == type || (rule.type.empty() && collider)) {
+            if (record.is_null())
+                record = writeComponent(component);
+            card.setFieldRowVisible(std::string(rule.field), rule.visible(record));
+        }
+    }
 }
 
 void addTrailingRows(ComponentCard& card) {

@@ -20,6 +20,11 @@ bool addSpecialRow(ComponentCard& card, const FieldInfo& field);
 /// "Edit Collider" button.
 void addTrailingRows(ComponentCard& card);
 
+/// Shows the rows that apply to the component's current values only: a sprite's corner radius without a
+/// texture, its border with nine-slice on, a text's wrap width with word wrap on, a collider's one-way rows
+/// for non-triggers, a light's radius or size by its shape, and so on.
+void applyRowRules(ComponentCard& card);
+
 // The rows of each group, in their own files.
 void addPointListRow(ComponentCard& card, const FieldInfo& field);
 void addCompositeShapesRow(ComponentCard& card, const FieldInfo& field);

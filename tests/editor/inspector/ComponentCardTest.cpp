@@ -11,12 +11,15 @@
 #include "shared/types/components/animator.h"
 #include "shared/types/components/colliders.h"
 #include "shared/types/components/dialogue.h"
+#include "shared/types/components/particles.h"
+#include "shared/types/components/rigidbody.h"
 #include "shared/types/components/sprite.h"
 #include "shared/types/components/text.h"
 #include "shared/types/components/tilemap.h"
 #include "shared/types/project.h"
 #include "shared/utils/base64.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
@@ -31,6 +34,7 @@
 #include <QStandardItemModel>
 #include <QTest>
 #include <QToolButton>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -456,6 +460,54 @@ TEST_F(CardTest, DialogueRowsListMatchingEntitiesPrefabsAndLines) {
     auto* prefab = qobject_cast<QComboBox*>(card->editorFor("choiceButtonPrefabId"));
     EXPECT_EQ(prefab->count(), 1);
     EXPECT_EQ(prefab->itemText(0), "None");
+}
+
+TEST_F(CardTest, RowsFollowTheValuesTheyDependOn) {
+    auto sprite = createSpriteRenderer(std::nullopt, {32, 32});
+    const std::string crate = add("Crate", {sprite, createBoxCollider2D()});
+    show(crate);
+    ComponentCard* spriteCard = card("SpriteRenderer");
+    ComponentCard* box = card("BoxCollider2D");
+    const auto shown = [](ComponentCard* c, const char* field) { return c->editorFor(field)->isVisibleTo(c); };
+    EXPECT_TRUE(shown(spriteCard, "cornerRadius"));
+    EXPECT_FALSE(shown(spriteCard, "nineSliceBorder"));
+    EXPECT_TRUE(shown(box, "oneWay"));
+    EXPECT_FALSE(shown(box, "oneWayTolerance"));
+    qobject_cast<QCheckBox*>(spriteCard->editorFor("nineSlice"))->click();
+    qobject_cast<QCheckBox*>(box->editorFor("oneWay"))->click();
+    EXPECT_TRUE(shown(spriteCard, "nineSliceBorder"));
+    EXPECT_TRUE(shown(box, "oneWayTolerance"));
+    // A trigger has no solid side.
+    qobject_cast<QCheckBox*>(box->editorFor("isTrigger"))->click();
+    EXPECT_FALSE(shown(box, "oneWay"));
+    EXPECT_FALSE(shown(box, "oneWayTolerance"));
+}
+
+TEST_F(CardTest, ARangeKeepsItsMinimumAtMostItsMaximum) {
+    const std::string sparks = add("Sparks", {componentTypeOf<ParticleEmitterComponent>().create()});
+    show(sparks);
+    QWidget* lifetime = card("ParticleEmitter")->editorFor("lifetime");
+    QDoubleSpinBox* minimum = nullptr;
+    QDoubleSpinBox* maximum = nullptr;
+    for (QDoubleSpinBox* box : lifetime->findChildren<QDoubleSpinBox*>())
+        (box->toolTip() == "min" ? minimum : maximum) = box;
+    ASSERT_TRUE(minimum && maximum);
+    minimum->setValue(5);
+    EXPECT_EQ(stored<ParticleEmitterComponent>(sparks)->lifetime.min, 1.2);
+    EXPECT_EQ(stored<ParticleEmitterComponent>(sparks)->lifetime.max, 1.2);
+    maximum->setValue(0.5);
+    EXPECT_EQ(stored<ParticleEmitterComponent>(sparks)->lifetime.max, 1.2);
+    EXPECT_EQ(maximum->value(), 1.2);
+}
+
+TEST_F(CardTest, TheWheelChangesOnlyAFocusedField) {
+    const std::string body = add("Body", {std::make_shared<Rigidbody2DComponent>()});
+    show(body);
+    auto* gravity = qobject_cast<QDoubleSpinBox*>(card("Rigidbody2D")->editorFor("gravityScale"));
+    QWheelEvent wheel(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(gravity, &wheel);
+    EXPECT_EQ(stored<Rigidbody2DComponent>(body)->gravityScale, 1);
 }
 
 // ---- Project settings ----------------------------------------------------------------------------------
