@@ -4,15 +4,18 @@
 #include "editor/inspector/specialRows.h"
 
 #include "engine/assets/projectFonts.h"
+#include "engine/tilemap/tilemapLayers.h"
 #include "shared/types/components/animator.h"
 #include "shared/types/components/dialogue.h"
 #include "shared/types/components/text.h"
+#include "shared/types/components/tilemap.h"
 #include "shared/types/project.h"
 #include "shared/utils/text.h"
 
 #include <nlohmann/json.hpp>
 
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QFont>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -313,21 +316,24 @@ void addFontRow(ComponentCard& card, const FieldInfo& field) {
 
 // ---- Dialogue Box -------------------------------------------------------------------------------------
 
-void addEntityReferenceRow(ComponentCard& card, const FieldInfo& field, const char* requiredComponent) {
-    auto* list = makeList(card, QStringLiteral("An entity of this scene with a %1").arg(QString::fromUtf8(requiredComponent)));
+void addEntityReferenceRow(ComponentCard& card, const FieldInfo& field, const char* requiredComponent,
+                           const char* noneLabel) {
+    auto* list = makeList(card, requiredComponent ? QStringLiteral("An entity of this scene with a %1")
+                                                        .arg(QString::fromUtf8(requiredComponent))
+                                                  : QStringLiteral("Another entity of this scene"));
     QObject::connect(list, &QComboBox::activated, &card, [&card, &field, list](int index) {
         const QString id = list->itemData(index).toString();
         card.writeField(field, id.isEmpty() ? Json(nullptr) : Json(id.toStdString()));
     });
     card.addCustomRow(
         &field, fieldLabel(field), list,
-        [&card, &field, list, requiredComponent] {
+        [&card, &field, list, requiredComponent, noneLabel] {
             const QString selected = idOf(field.get(card.component().get()));
-            std::vector<std::pair<QString, QString>> entries{{QStringLiteral("None"), QString()}};
+            std::vector<std::pair<QString, QString>> entries{{QString::fromUtf8(noneLabel), QString()}};
             try {
                 const ScenePtr scene = card.store().getState().activeScene();
                 for (const EntityPtr& entity : scene->entities) {
-                    if (entity->hasComponent(requiredComponent))
+                    if (requiredComponent ? entity->hasComponent(requiredComponent) : entity->id != card.entityId())
                         entries.emplace_back(QString::fromStdString(entity->name), QString::fromStdString(entity->id));
                 }
             } catch (const std::exception&) {
@@ -336,6 +342,57 @@ void addEntityReferenceRow(ComponentCard& card, const FieldInfo& field, const ch
             fillList(list, entries, selected);
         },
         true);
+}
+
+void addAssetRow(ComponentCard& card, const FieldInfo& field, const char* noneLabel, std::string_view kind,
+                 std::string_view secondKind) {
+    auto* list = makeList(card, fieldLabel(field));
+    QObject::connect(list, &QComboBox::activated, &card, [&card, &field, list](int index) {
+        const QString id = list->itemData(index).toString();
+        card.writeField(field, id.isEmpty() ? Json(nullptr) : Json(id.toStdString()));
+    });
+    card.addCustomRow(
+        &field, fieldLabel(field), list,
+        [&card, &field, list, noneLabel, kind, secondKind] {
+            const QString selected = idOf(field.get(card.component().get()));
+            std::vector<std::pair<QString, QString>> entries{{QString::fromUtf8(noneLabel), QString()}};
+            for (const AssetPtr& asset : card.store().getState().project->assets) {
+                if (asset->type == kind || (!secondKind.empty() && asset->type == secondKind))
+                    entries.emplace_back(QString::fromStdString(asset->name), QString::fromStdString(asset->id));
+            }
+            keepMissing(entries, selected, QStringLiteral("asset"));
+            fillList(list, entries, selected);
+        },
+        true);
+}
+
+void addMapSizeRow(ComponentCard& card, const FieldInfo& field) {
+    auto* pair = new QWidget(&card);
+    auto* layout = new QHBoxLayout(pair);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* columns = makeNumberBox({.min = 1, .step = 1, .integer = true}, pair);
+    auto* rows = makeNumberBox({.min = 1, .step = 1, .integer = true}, pair);
+    columns->setPrefix(QStringLiteral("C "));
+    rows->setPrefix(QStringLiteral("R "));
+    columns->setToolTip(QStringLiteral("Columns"));
+    rows->setToolTip(QStringLiteral("Rows"));
+    layout->addWidget(columns);
+    layout->addWidget(rows);
+    const auto resize = [&card, columns, rows] {
+        const auto* tilemap = componentAs<TilemapComponent>(card.component().get());
+        if (!tilemap || (tilemap->columns == columns->value() && tilemap->rows == rows->value()))
+            return;
+        // Cells keep their column and row; the top-left corner stays put.
+        card.writeComponent(resizeTilemap(*tilemap, columns->value(), rows->value()));
+    };
+    QObject::connect(columns, &QDoubleSpinBox::valueChanged, &card, resize);
+    QObject::connect(rows, &QDoubleSpinBox::valueChanged, &card, resize);
+    card.addCustomRow(&field, QStringLiteral("Map size"), pair, [&card, columns, rows] {
+        if (const auto* tilemap = componentAs<TilemapComponent>(card.component().get())) {
+            setNumberBox(columns, tilemap->columns);
+            setNumberBox(rows, tilemap->rows);
+        }
+    });
 }
 
 void addPrefabRow(ComponentCard& card, const FieldInfo& field) {

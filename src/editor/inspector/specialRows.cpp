@@ -34,6 +34,31 @@ bool addSpecialRow(ComponentCard& card, const FieldInfo& field) {
         // The clip list follows the controller and default clip choices.
         return name == "controllerId" || name == "defaultClipId" || name == "clipIds";
     }
+    if (name == "assetId" || name == "tilesetAssetId") {
+        if (type == "SpriteRenderer")
+            addAssetRow(card, field, "Procedural square", "image", "sprite-frame");
+        else if (type == "ParticleEmitter")
+            addAssetRow(card, field, "White square", "image", "sprite-frame");
+        else if (type == "UIButton")
+            addAssetRow(card, field, "Flat color", "image", "sprite-frame");
+        else if (type == "AudioSource")
+            addAssetRow(card, field, "No audio", "audio");
+        else if (type == "Tilemap")
+            addAssetRow(card, field, "Procedural tiles", "image");
+        else
+            return false;
+        return true;
+    }
+    if (type == "Camera2D" && name == "followTargetId") {
+        addEntityReferenceRow(card, field, nullptr, "No target");
+        return true;
+    }
+    if (type == "Tilemap") {
+        if (name == "columns")
+            addMapSizeRow(card, field);
+        // Rows share the map size row; the active layer and the cells belong to the tilemap painter.
+        return name == "columns" || name == "rows" || name == "activeLayerId" || name == "layers";
+    }
     if (type == "TextRenderer") {
         if (name == "fontFamily")
             addFontRow(card, field);

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace zantu::editor {
 
@@ -35,7 +36,15 @@ void addEditColliderRow(ComponentCard& card);
 void addAnimatorControllerRow(ComponentCard& card, const FieldInfo& field);
 void addAnimatorDefaultRow(ComponentCard& card, const FieldInfo& field);
 void addFontRow(ComponentCard& card, const FieldInfo& field);
-void addEntityReferenceRow(ComponentCard& card, const FieldInfo& field, const char* requiredComponent);
+/// "None" (or `noneLabel`) and the entities of the scene carrying `requiredComponent` (null: every entity but
+/// the card's own).
+void addEntityReferenceRow(ComponentCard& card, const FieldInfo& field, const char* requiredComponent,
+                           const char* noneLabel = "None");
+/// `noneLabel` and the project's assets of the given kinds (an empty `secondKind` for one kind).
+void addAssetRow(ComponentCard& card, const FieldInfo& field, const char* noneLabel, std::string_view kind,
+                 std::string_view secondKind = {});
+/// The Tilemap's "Map size": columns and rows, resizing every layer's cells.
+void addMapSizeRow(ComponentCard& card, const FieldInfo& field);
 void addPrefabRow(ComponentCard& card, const FieldInfo& field);
 void addDialogueStartLineRow(ComponentCard& card, const FieldInfo& field);
 void addDialogueLinesRow(ComponentCard& card, const FieldInfo& field);

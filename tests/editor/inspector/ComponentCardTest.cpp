@@ -510,6 +510,29 @@ TEST_F(CardTest, TheWheelChangesOnlyAFocusedField) {
     EXPECT_EQ(stored<Rigidbody2DComponent>(body)->gravityScale, 1);
 }
 
+TEST_F(CardTest, MapSizeResizesEveryLayerAndTheTextureListNamesAssets) {
+    project->assets.push_back(imageAsset("asset_tiles", pngDataUrl(4, 4, [](int, int) { return Qt::red; })));
+    auto tilemap = createTilemap(3, 2);
+    tilemap->layers[0].tiles = {0, 1, 2, 3, 4, 5};
+    const std::string level = add("Level", {tilemap});
+    show(level);
+    ComponentCard* card = this->card("Tilemap");
+    EXPECT_FALSE(card->rowLabels().contains("Active layer id"));
+    auto boxes = card->editorFor("columns")->findChildren<QDoubleSpinBox*>();
+    ASSERT_EQ(boxes.size(), 2);
+    boxes[0]->setValue(2); // columns
+    boxes[1]->setValue(3); // rows
+    const auto* resized = stored<TilemapComponent>(level);
+    EXPECT_EQ(resized->columns, 2);
+    EXPECT_EQ(resized->rows, 3);
+    EXPECT_EQ(resized->layers[0].tiles, (std::vector<int>{0, 1, 3, 4, -1, -1}));
+    auto* tileset = qobject_cast<QComboBox*>(card->editorFor("tilesetAssetId"));
+    ASSERT_TRUE(tileset);
+    EXPECT_EQ(tileset->currentText(), "Procedural tiles");
+    choose(tileset, "asset_tiles.png");
+    EXPECT_EQ(stored<TilemapComponent>(level)->tilesetAssetId.value_or(""), std::string("asset_tiles"));
+}
+
 // ---- Project settings ----------------------------------------------------------------------------------
 
 class ProjectSettingsTest : public testing::PanelTest {
