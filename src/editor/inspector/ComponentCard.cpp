@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QSlider>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -290,6 +291,38 @@ void ComponentCard::addRow(const FieldInfo& field) {
         row.refresh = [check](const Json& value) {
             const QSignalBlocker block(check);
             check->setChecked(value.is_boolean() && value.get<bool>());
+        };
+    } else if (field.kind == FieldKind::Number && meta.min == 0.0 && meta.max == 1.0 && meta.step == 0.01) {
+        // A fraction (opacity, volume): a slider with its percentage. A drag is one undo step.
+        auto* group = new QWidget(this);
+        auto* layout = new QHBoxLayout(group);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto* slider = new QSlider(Qt::Horizontal, group);
+        slider->setRange(0, 100);
+        slider->setAccessibleName(fieldLabel(field));
+        guardWheel(slider);
+        auto* percent = new QLabel(group);
+        percent->setObjectName(QStringLiteral("sliderValue"));
+        percent->setMinimumWidth(36);
+        percent->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        layout->addWidget(slider, 1);
+        layout->addWidget(percent);
+        connect(slider, &QSlider::sliderPressed, this, [this] { m_store.beginHistoryTransaction(); });
+        connect(slider, &QSlider::sliderReleased, this, [this] {
+            if (m_store.inHistoryTransaction())
+                m_store.endHistoryTransaction();
+        });
+        connect(slider, &QSlider::valueChanged, this, [this, &field, percent](int value) {
+            percent->setText(QStringLiteral("%1%").arg(value));
+            writeField(field, value / 100.0);
+        });
+        row.editor = group;
+        row.refresh = [slider, percent](const Json& value) {
+            if (value.is_number() && !slider->isSliderDown()) {
+                const QSignalBlocker block(slider);
+                slider->setValue(static_cast<int>(std::lround(std::clamp(value.get<double>(), 0.0, 1.0) * 100)));
+            }
+            percent->setText(QStringLiteral("%1%").arg(slider->value()));
         };
     } else if (field.kind == FieldKind::Number) {
         auto* box = makeNumberBox(meta, this);

@@ -7,6 +7,7 @@
 #include "engine/tilemap/tilemapLayers.h"
 #include "shared/types/components/animator.h"
 #include "shared/types/components/dialogue.h"
+#include "shared/types/components/sprite.h"
 #include "shared/types/components/text.h"
 #include "shared/types/components/tilemap.h"
 #include "shared/types/project.h"
@@ -14,6 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFont>
@@ -392,6 +394,84 @@ void addMapSizeRow(ComponentCard& card, const FieldInfo& field) {
             setNumberBox(columns, tilemap->columns);
             setNumberBox(rows, tilemap->rows);
         }
+    });
+}
+
+void addCameraBoundsRows(ComponentCard& card, const FieldInfo& field) {
+    auto* on = new QCheckBox(&card);
+    on->setToolTip(QStringLiteral("Keep the camera inside a rectangle"));
+    const auto write = [&card, &field](const char* key, Json value) {
+        Json bounds = field.get(card.component().get());
+        if (!bounds.is_object())
+            bounds = Json::object();
+        bounds[key] = std::move(value);
+        card.writeField(field, bounds);
+    };
+    QObject::connect(on, &QCheckBox::toggled, &card, [write](bool checked) { write("enabled", checked); });
+    struct Corner {
+        QWidget* row;
+        QDoubleSpinBox* x;
+        QDoubleSpinBox* y;
+    };
+    const auto corner = [&card, write](const char* key) {
+        auto* row = new QWidget(&card);
+        auto* layout = new QHBoxLayout(row);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto* x = makeNumberBox({.step = 1}, row);
+        auto* y = makeNumberBox({.step = 1}, row);
+        x->setPrefix(QStringLiteral("X "));
+        y->setPrefix(QStringLiteral("Y "));
+        layout->addWidget(x);
+        layout->addWidget(y);
+        const auto send = [write, key, x, y] { write(key, Json{{"x", x->value()}, {"y", y->value()}}); };
+        QObject::connect(x, &QDoubleSpinBox::valueChanged, &card, send);
+        QObject::connect(y, &QDoubleSpinBox::valueChanged, &card, send);
+        return Corner{row, x, y};
+    };
+    const Corner low = corner("min");
+    const Corner high = corner("max");
+    card.addCustomRow(&field, fieldLabel(field), on, [&card, &field, on, low, high] {
+        const Json bounds = field.get(card.component().get());
+        const bool enabled = bounds.is_object() && bounds.value("enabled", false);
+        {
+            const QSignalBlocker block(on);
+            on->setChecked(enabled);
+        }
+        for (const auto& [corner, key] : {std::pair{low, "min"}, std::pair{high, "max"}}) {
+            card.setEditorRowVisible(corner.row, enabled);
+            const Json point = bounds.is_object() ? bounds.value(key, Json::object()) : Json::object();
+            setNumberBox(corner.x, point.value("x", 0.0));
+            setNumberBox(corner.y, point.value("y", 0.0));
+        }
+    });
+    card.addCustomRow(nullptr, QStringLiteral("Min bounds"), low.row, [] {});
+    card.addCustomRow(nullptr, QStringLiteral("Max bounds"), high.row, [] {});
+}
+
+void addAutoFitRow(ComponentCard& card, const FieldInfo& field) {
+    auto* check = new QCheckBox(&card);
+    check->setToolTip(QStringLiteral(
+        "Keeps this sprite's rendered scale consistent across animation clips whose frames were cropped to "
+        "different pixel bounds (e.g. an attack pose cropped wider to include a weapon)."));
+    QObject::connect(check, &QCheckBox::toggled, &card, [&card](bool on) {
+        const ProjectPtr project = card.store().getState().project;
+        writeTyped<SpriteRendererComponent>(card, [&](SpriteRendererComponent& sprite) {
+            sprite.autoFit = on;
+            if (!on || !sprite.assetId)
+                return;
+            // Turning it on takes the reference size from the current picture, when it has one.
+            for (const AssetPtr& asset : project->assets) {
+                if (asset->id == *sprite.assetId && asset->width && asset->height) {
+                    sprite.autoFitReferenceWidth = *asset->width;
+                    sprite.autoFitReferenceHeight = *asset->height;
+                }
+            }
+        });
+    });
+    card.addCustomRow(&field, fieldLabel(field), check, [&card, check] {
+        const auto* sprite = componentAs<SpriteRendererComponent>(card.component().get());
+        const QSignalBlocker block(check);
+        check->setChecked(sprite && sprite->autoFit.value_or(false));
     });
 }
 

@@ -49,6 +49,14 @@ bool addSpecialRow(ComponentCard& card, const FieldInfo& field) {
             return false;
         return true;
     }
+    if (type == "Camera2D" && name == "bounds") {
+        addCameraBoundsRows(card, field);
+        return true;
+    }
+    if (type == "SpriteRenderer" && name == "autoFit") {
+        addAutoFitRow(card, field);
+        return true;
+    }
     if (type == "Camera2D" && name == "followTargetId") {
         addEntityReferenceRow(card, field, nullptr, "No target");
         return true;

@@ -43,6 +43,10 @@ void addEntityReferenceRow(ComponentCard& card, const FieldInfo& field, const ch
 /// `noneLabel` and the project's assets of the given kinds (an empty `secondKind` for one kind).
 void addAssetRow(ComponentCard& card, const FieldInfo& field, const char* noneLabel, std::string_view kind,
                  std::string_view secondKind = {});
+/// The Camera's "Constrain to bounds" with its "Min bounds" and "Max bounds" while on.
+void addCameraBoundsRows(ComponentCard& card, const FieldInfo& field);
+/// The Sprite Renderer's "Auto Fit" check, which fills the reference size from the texture when turned on.
+void addAutoFitRow(ComponentCard& card, const FieldInfo& field);
 /// The Tilemap's "Map size": columns and rows, resizing every layer's cells.
 void addMapSizeRow(ComponentCard& card, const FieldInfo& field);
 void addPrefabRow(ComponentCard& card, const FieldInfo& field);

@@ -9,6 +9,7 @@
 #include "engine/assets/projectFonts.h"
 #include "engine/core/Scene.h"
 #include "shared/types/components/animator.h"
+#include "shared/types/components/camera.h"
 #include "shared/types/components/colliders.h"
 #include "shared/types/components/dialogue.h"
 #include "shared/types/components/particles.h"
@@ -531,6 +532,41 @@ TEST_F(CardTest, MapSizeResizesEveryLayerAndTheTextureListNamesAssets) {
     EXPECT_EQ(tileset->currentText(), "Procedural tiles");
     choose(tileset, "asset_tiles.png");
     EXPECT_EQ(stored<TilemapComponent>(level)->tilesetAssetId.value_or(""), std::string("asset_tiles"));
+}
+
+TEST_F(CardTest, AnOpacityDragIsOneUndoStep) {
+    const std::string ghost = add("Ghost", {createSpriteRenderer(std::nullopt, {32, 32})});
+    show(ghost);
+    auto* opacity = card("SpriteRenderer")->editorFor("alpha")->findChild<QSlider*>();
+    ASSERT_TRUE(opacity);
+    EXPECT_EQ(opacity->value(), 100);
+    opacity->setSliderDown(true);
+    emit opacity->sliderPressed();
+    for (int value : {80, 55, 30})
+        opacity->setValue(value);
+    opacity->setSliderDown(false);
+    emit opacity->sliderReleased();
+    EXPECT_DOUBLE_EQ(stored<SpriteRendererComponent>(ghost)->alpha, 0.3);
+    store->undo();
+    EXPECT_DOUBLE_EQ(stored<SpriteRendererComponent>(ghost)->alpha, 1);
+}
+
+TEST_F(CardTest, CameraBoundsShowTheirCornersWhileOn) {
+    const std::string camera = add("Camera", {componentTypeOf<Camera2DComponent>().create()});
+    show(camera);
+    ComponentCard* card = this->card("Camera2D");
+    auto* on = qobject_cast<QCheckBox*>(card->editorFor("bounds"));
+    ASSERT_TRUE(on);
+    const auto corners = [card] {
+        int shown = 0;
+        for (QDoubleSpinBox* box : card->findChildren<QDoubleSpinBox*>())
+            shown += box->prefix() == "X " && box->isVisibleTo(card) && box->value() == -1000;
+        return shown;
+    };
+    EXPECT_EQ(corners(), 0);
+    on->click();
+    EXPECT_TRUE(stored<Camera2DComponent>(camera)->bounds.enabled);
+    EXPECT_EQ(corners(), 1); // the min corner's X
 }
 
 // ---- Project settings ----------------------------------------------------------------------------------
