@@ -17,6 +17,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFormLayout>
 #include <QDoubleSpinBox>
 #include <QFont>
 #include <QHBoxLayout>
@@ -251,6 +252,80 @@ void addAnimatorDefaultRow(ComponentCard& card, const FieldInfo& field) {
             fillList(clip, entries, selected);
         },
         true);
+}
+
+/// What a running animator reports: its state, clip, frame, time, speed and parameters, "—" until the
+/// first report. Follows the play mode and the reports on its own.
+class AnimatorDebugView final : public QFrame {
+public:
+    AnimatorDebugView(ComponentCard& card) : QFrame(&card), m_card(card) {
+        setObjectName(QStringLiteral("runtimeDebug"));
+        auto* form = new QFormLayout(this);
+        form->setContentsMargins(6, 4, 6, 4);
+        auto* title = new QLabel(QStringLiteral("Runtime Debug"), this);
+        title->setObjectName(QStringLiteral("sectionLabel"));
+        form->addRow(title);
+        for (const char* label : {"Current State", "Current Clip", "Frame", "Normalized Time", "Speed", "Parameters"}) {
+            auto* value = new QLabel(QStringLiteral("—"), this);
+            value->setWordWrap(true);
+            value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+            form->addRow(QString::fromUtf8(label), value);
+            m_values.push_back(value);
+        }
+        m_subscription = ScopedSubscription(subscribeSelector(
+            card.store(), [](const EditorState& s) { return std::make_tuple(s.playMode, s.animatorDebug); },
+            [this](const auto&, const auto&) { refresh(); }));
+        refresh();
+    }
+
+    void refresh() {
+        const EditorState& state = m_card.store().getState();
+        const bool running = state.playMode != PlayMode::Editing;
+        setVisible(running);
+        if (!running)
+            return;
+        const AnimatorDebugState* debug = nullptr;
+        if (state.animatorDebug) {
+            if (const auto found = state.animatorDebug->find(m_card.entityId()); found != state.animatorDebug->end())
+                debug = &found->second;
+        }
+        const QString none = QStringLiteral("—");
+        if (!debug) {
+            for (QLabel* value : m_values)
+                value->setText(none);
+            return;
+        }
+        QString clip = none;
+        if (debug->clipId) {
+            clip = QString::fromStdString(*debug->clipId);
+            for (const AnimationClipPtr& animation : state.project->animations) {
+                if (animation->id == *debug->clipId)
+                    clip = QString::fromStdString(animation->name);
+            }
+        }
+        QStringList parameters;
+        if (debug->parameters.is_object()) {
+            for (const auto& [name, value] : debug->parameters.items())
+                parameters << QStringLiteral("%1: %2").arg(QString::fromStdString(name), QString::fromStdString(value.dump()));
+        }
+        m_values[0]->setText(debug->stateName.empty() ? none : QString::fromStdString(debug->stateName));
+        m_values[1]->setText(clip);
+        m_values[2]->setText(QString::number(debug->frame + 1));
+        m_values[3]->setText(QString::number(debug->normalizedTime, 'f', 2));
+        m_values[4]->setText(QString::number(debug->speed));
+        m_values[5]->setText(parameters.isEmpty() ? none : parameters.join(QStringLiteral(", ")));
+    }
+
+private:
+    ComponentCard& m_card;
+    std::vector<QLabel*> m_values;
+    ScopedSubscription m_subscription;
+};
+
+void addAnimatorDebugRows(ComponentCard& card) {
+    auto* view = new AnimatorDebugView(card);
+    card.addCustomRow(nullptr, QString(), view, [view] { view->refresh(); });
+    view->setVisible(card.store().getState().playMode != PlayMode::Editing);
 }
 
 // ---- Text Renderer ------------------------------------------------------------------------------------

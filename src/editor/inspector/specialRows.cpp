@@ -160,6 +160,8 @@ void addTrailingRows(ComponentCard& card) {
         addColliderGeneratorRow(card);
     if (isCollider2DComponent(card.component().get()))
         addEditColliderRow(card);
+    if (card.component()->type() == "Animator")
+        addAnimatorDebugRows(card);
 }
 
 } // namespace zantu::editor

@@ -47,6 +47,8 @@ void addAssetRow(ComponentCard& card, const FieldInfo& field, const char* noneLa
 void addCameraBoundsRows(ComponentCard& card, const FieldInfo& field);
 /// The Sprite Renderer's "Auto Fit" check, which fills the reference size from the texture when turned on.
 void addAutoFitRow(ComponentCard& card, const FieldInfo& field);
+/// The Animator's "Runtime Debug" rows, shown while the scene plays or is paused.
+void addAnimatorDebugRows(ComponentCard& card);
 /// The Tilemap's "Map size": columns and rows, resizing every layer's cells.
 void addMapSizeRow(ComponentCard& card, const FieldInfo& field);
 void addPrefabRow(ComponentCard& card, const FieldInfo& field);

@@ -438,6 +438,35 @@ TEST_F(CardTest, ChoosingAControllerAddsItsClipsAndShowsTheDefaultState) {
     EXPECT_TRUE(pushButton(card, "Open Animator Controller"));
 }
 
+TEST_F(CardTest, RuntimeDebugShowsWhatTheRunningAnimatorReports) {
+    const std::string hero = add("Hero", {std::make_shared<AnimatorComponent>()});
+    show(hero);
+    ComponentCard* card = this->card("Animator");
+    auto* debug = card->findChild<QFrame*>("runtimeDebug");
+    ASSERT_TRUE(debug);
+    EXPECT_FALSE(debug->isVisibleTo(card));
+    store->setState(EditorStatePatch{.playMode = PlayMode::Playing});
+    EXPECT_TRUE(debug->isVisibleTo(card));
+    const auto texts = [debug] {
+        QStringList all;
+        for (QLabel* label : debug->findChildren<QLabel*>())
+            all << label->text();
+        return all;
+    };
+    EXPECT_EQ(texts().count("—"), 6);
+    auto reports = std::make_shared<AnimatorDebugMap>();
+    AnimatorDebugState running;
+    running.stateName = "Run";
+    running.frame = 2;
+    running.normalizedTime = 0.456;
+    running.parameters = {{"grounded", true}};
+    (*reports)[hero] = running;
+    store->setAnimatorDebug(reports);
+    const QStringList shown = texts();
+    for (const char* text : {"Run", "3", "0.46", "grounded: true"})
+        EXPECT_TRUE(shown.contains(text)) << text;
+}
+
 TEST_F(CardTest, DialogueRowsListMatchingEntitiesPrefabsAndLines) {
     const std::string label = add("Label", {std::make_shared<TextRendererComponent>()});
     add("Plain", {});
