@@ -49,6 +49,15 @@ bool addSpecialRow(ComponentCard& card, const FieldInfo& field) {
             return false;
         return true;
     }
+    if (type == "UIButton" && name == "animation") {
+        addButtonAnimationRows(card, field);
+        return true;
+    }
+    if (type == "UIButton" && name == "navigation") {
+        // Explicit neighbours are for scripts; the card explains the automatic navigation instead.
+        addButtonFocusHint(card);
+        return true;
+    }
     if (type == "Camera2D" && name == "bounds") {
         addCameraBoundsRows(card, field);
         return true;
@@ -155,7 +164,39 @@ void applyRowRules(ComponentCard& card) {
     }
 }
 
+namespace {
+
+struct CardHint {
+    std::string_view type;
+    const char* text;
+};
+
+const CardHint kCardHints[] = {
+    {"TextRenderer", "Parent this entity to the primary Camera for screen-space HUD, menus, or dialog."},
+    {"ParallaxLayer", "0 stays fixed on screen as the camera pans, 1 scrolls at normal world speed. Applies to this "
+                      "entity and its children during play."},
+    {"Light2D", "Source uses local -1 to 1 coordinates. 0, 0 is the center."},
+    {"UICanvas", "Marks this entity as a screen-space UI root. Children with an Anchor component render in screen "
+                 "pixels, independent of the camera."},
+    {"Anchor", "Positions this entity in screen pixels relative to its nearest UICanvas or Anchor ancestor. Pair "
+               "with Sprite Renderer, Text Renderer, UI Button, or UI Panel."},
+    {"UIButton", "Emits \"click\", pointer, focus, and blur events on this entity's event bus during play. Add a "
+                 "child entity with a Text Renderer + Anchor for a label."},
+    {"UIPanel", "Non-visual layout only. Pair with Sprite Renderer + Anchor on this entity for a visible panel "
+                "background."},
+    {"UIHoverAnimation", "Animates this anchored UI image, text, panel background, or button during Play Mode "
+                         "without changing its responsive Anchor layout."},
+    {"DialogueBox", "Emits nothing directly — control it from a script with Dialogue.start(entity.id), "
+                    "Dialogue.advance(entity.id), or Dialogue.choose(entity.id, choiceId)."},
+};
+
+} // namespace
+
 void addTrailingRows(ComponentCard& card) {
+    for (const CardHint& hint : kCardHints) {
+        if (hint.type == card.component()->type())
+            addHintRow(card, QString::fromUtf8(hint.text));
+    }
     if (card.component()->type() == "SpriteRenderer")
         addColliderGeneratorRow(card);
     if (isCollider2DComponent(card.component().get()))

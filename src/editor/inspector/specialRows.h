@@ -49,6 +49,11 @@ void addCameraBoundsRows(ComponentCard& card, const FieldInfo& field);
 void addAutoFitRow(ComponentCard& card, const FieldInfo& field);
 /// The Animator's "Runtime Debug" rows, shown while the scene plays or is paused.
 void addAnimatorDebugRows(ComponentCard& card);
+/// The UI Button's animated feedback rows, and the focus hint shown while it is focusable.
+void addButtonAnimationRows(ComponentCard& card, const FieldInfo& field);
+void addButtonFocusHint(ComponentCard& card);
+/// A hint spanning the card.
+void addHintRow(ComponentCard& card, const QString& text);
 /// The Tilemap's "Map size": columns and rows, resizing every layer's cells.
 void addMapSizeRow(ComponentCard& card, const FieldInfo& field);
 void addPrefabRow(ComponentCard& card, const FieldInfo& field);

@@ -16,6 +16,7 @@
 #include "shared/types/components/rigidbody.h"
 #include "shared/types/components/sprite.h"
 #include "shared/types/components/text.h"
+#include "shared/types/components/ui_button.h"
 #include "shared/types/components/tilemap.h"
 #include "shared/types/project.h"
 #include "shared/utils/base64.h"
@@ -596,6 +597,29 @@ TEST_F(CardTest, CameraBoundsShowTheirCornersWhileOn) {
     on->click();
     EXPECT_TRUE(stored<Camera2DComponent>(camera)->bounds.enabled);
     EXPECT_EQ(corners(), 1); // the min corner's X
+}
+
+TEST_F(CardTest, ButtonAnimationRowsEditTheAnimationRecord) {
+    const std::string play = add("Play", {componentTypeOf<UIButtonComponent>().create()});
+    show(play);
+    ComponentCard* card = this->card("UIButton");
+    auto* feedback = qobject_cast<QCheckBox*>(card->editorFor("animation"));
+    ASSERT_TRUE(feedback);
+    EXPECT_TRUE(feedback->isChecked());
+    QDoubleSpinBox* hover = nullptr;
+    for (QDoubleSpinBox* box : card->findChildren<QDoubleSpinBox*>()) {
+        if (box->toolTip() == "hoverScale")
+            hover = box;
+    }
+    ASSERT_TRUE(hover);
+    EXPECT_TRUE(hover->isVisibleTo(card));
+    hover->setValue(1.2);
+    EXPECT_DOUBLE_EQ(stored<UIButtonComponent>(play)->animation.hoverScale, 1.2);
+    EXPECT_DOUBLE_EQ(stored<UIButtonComponent>(play)->animation.pressedScale, 0.96);
+    feedback->click();
+    EXPECT_FALSE(stored<UIButtonComponent>(play)->animation.enabled);
+    EXPECT_FALSE(hover->isVisibleTo(card));
+    EXPECT_FALSE(card->rowLabels().contains("Navigation"));
 }
 
 // ---- Project settings ----------------------------------------------------------------------------------
