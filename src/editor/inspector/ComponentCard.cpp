@@ -412,7 +412,10 @@ void ComponentCard::addRow(const FieldInfo& field) {
         for (const std::string& key : keys) {
             auto* box = makeNumberBox(meta, group);
             box->setToolTip(QString::fromStdString(key));
-            box->setPrefix(QString::fromStdString(key.substr(0, 1)).toUpper() + QLatin1Char(' '));
+            // "Min"/"Max" for a range; the initial for the sides of a border.
+            const QString prefix = key == "min" || key == "max" ? QString::fromStdString(key)
+                                                                : QString::fromStdString(key.substr(0, 1));
+            box->setPrefix(prefix.left(1).toUpper() + prefix.mid(1) + QLatin1Char(' '));
             const int index = static_cast<int>(boxes->size());
             layout->addWidget(box, index / columns, index % columns);
             boxes->emplace_back(key, box);
