@@ -322,7 +322,8 @@ public:
         m_useFlags->setChecked(!ids.is_array() || ids.empty());
         for (std::size_t i = 0; i < m_layerChecks.size(); ++i) {
             const QSignalBlocker blockCheck(m_layerChecks[i]);
-            const bool listed = ids.is_array() && std::find(ids.begin(), ids.end(), Json(m_layers[i].first)) != ids.end();
+            const bool listed =
+                ids.is_array() && std::find(ids.begin(), ids.end(), Json(m_layers[i].first)) != ids.end();
             m_layerChecks[i]->setChecked(listed);
         }
     }
@@ -386,8 +387,8 @@ void finishGeneration(EditorStore& store, const std::string& entityId, const Gen
     const std::string entityName = entity->name;
     const auto* base = asCollider2D(outcome.collider.get());
     store.updateComponent(entityId, outcome.collider);
-    store.addConsole(ConsoleLevel::Info, (base ? base->name : std::string("Collider")) + " generated from " + entityName,
-                     "Collider");
+    store.addConsole(ConsoleLevel::Info,
+                     (base ? base->name : std::string("Collider")) + " generated from " + entityName, "Collider");
 }
 
 } // namespace
@@ -396,8 +397,9 @@ void addPointListRow(ComponentCard& card, const FieldInfo& field) {
     const bool closed = card.component()->type() == "PolygonCollider2D";
     auto* editor = new PointListEditor(
         closed, [&card, &field](std::vector<Vector2> points) { card.writeField(field, pointsToJson(points)); }, &card);
-    card.addCustomRow(&field, QString(), editor,
-                      [&card, &field, editor] { editor->setPoints(pointsFromJson(field.get(card.component().get()))); });
+    card.addCustomRow(&field, QString(), editor, [&card, &field, editor] {
+        editor->setPoints(pointsFromJson(field.get(card.component().get())));
+    });
 }
 
 void addCompositeShapesRow(ComponentCard& card, const FieldInfo& field) {
@@ -407,7 +409,8 @@ void addCompositeShapesRow(ComponentCard& card, const FieldInfo& field) {
 
 void addTilemapLayersRow(ComponentCard& card, const FieldInfo& field) {
     auto* editor = new TilemapLayersEditor(card, field);
-    card.addCustomRow(&field, QString(), editor, [editor] { editor->refresh(); }, true);
+    card.addCustomRow(
+        &field, QString(), editor, [editor] { editor->refresh(); }, true);
 }
 
 void addPhysicsMaterialRow(ComponentCard& card, const FieldInfo& field) {
@@ -430,9 +433,9 @@ void addPhysicsMaterialRow(ComponentCard& card, const FieldInfo& field) {
             for (const AssetPtr& asset : card.store().getState().project->assets) {
                 if (asset->type != AssetType::PhysicsMaterial)
                     continue;
-                const std::string& name =
-                    asset->physicsMaterial && !asset->physicsMaterial->name.empty() ? asset->physicsMaterial->name
-                                                                                     : asset->name;
+                const std::string& name = asset->physicsMaterial && !asset->physicsMaterial->name.empty()
+                                              ? asset->physicsMaterial->name
+                                              : asset->name;
                 list->addItem(QString::fromStdString(name), QString::fromStdString(asset->id));
                 found = found || asset->id == selected;
             }

@@ -427,7 +427,8 @@ void ComponentCard::addRow(const FieldInfo& field) {
                     value[name] = each->value();
                 // A range keeps its minimum at most its maximum: the other end does not move, the typed one
                 // stops at it.
-                if (value.contains("min") && value.contains("max") && value["min"].get<double>() > value["max"].get<double>()) {
+                if (value.contains("min") && value.contains("max") &&
+                    value["min"].get<double>() > value["max"].get<double>()) {
                     if (key == "min")
                         value["min"] = value["max"];
                     else

@@ -132,10 +132,11 @@ ProjectSettingsEditor::ProjectSettingsEditor(EditorStore& store, QWidget* parent
     m_ambientIntensity->setSingleStep(5);
     m_ambientIntensity->setPageStep(10);
     layout->addLayout(ambient);
-    layout->addWidget(hint(QStringLiteral("Darkens this scene before Light 2D entities add their glow. 0 is full-bright."),
-                           this));
+    layout->addWidget(
+        hint(QStringLiteral("Darkens this scene before Light 2D entities add their glow. 0 is full-bright."), this));
     connect(m_ambientColor, &QPushButton::clicked, this, [this] {
-        const QColor chosen = QColorDialog::getColor(QColor(m_ambientColor->text()), this, QStringLiteral("Ambient color"));
+        const QColor chosen =
+            QColorDialog::getColor(QColor(m_ambientColor->text()), this, QStringLiteral("Ambient color"));
         if (chosen.isValid())
             m_store.updateSceneAmbientLight({.ambientColor = chosen.name(QColor::HexRgb).toUpper().toStdString()});
     });
@@ -177,9 +178,10 @@ ProjectSettingsEditor::ProjectSettingsEditor(EditorStore& store, QWidget* parent
         });
     }
     layout->addLayout(mixer);
-    layout->addWidget(hint(QStringLiteral("Author-defined defaults. Players can override these at runtime via the Audio "
-                                          "scripting API; their saved choice takes priority."),
-                           this));
+    layout->addWidget(
+        hint(QStringLiteral("Author-defined defaults. Players can override these at runtime via the Audio "
+                            "scripting API; their saved choice takes priority."),
+             this));
 
     // Layers.
     layout->addWidget(sectionTitle(QStringLiteral("Project Layers"), this));
@@ -273,11 +275,13 @@ void ProjectSettingsEditor::refresh() {
         ambient = state.activeScene()->settings.value_or(SceneSettings{});
     } catch (const std::exception&) {
     }
-    const QString color = QString::fromStdString(ambient.ambientColor.empty() ? "#000000" : ambient.ambientColor).toUpper();
+    const QString color =
+        QString::fromStdString(ambient.ambientColor.empty() ? "#000000" : ambient.ambientColor).toUpper();
     m_ambientColor->setText(color);
-    m_ambientColor->setStyleSheet(
-        QStringLiteral("QPushButton { background: %1; color: %2; }")
-            .arg(color.left(7), QColor(color.left(7)).lightness() > 128 ? QStringLiteral("#0f1210") : QStringLiteral("#eef3ef")));
+    m_ambientColor->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; }")
+                                      .arg(color.left(7), QColor(color.left(7)).lightness() > 128
+                                                              ? QStringLiteral("#0f1210")
+                                                              : QStringLiteral("#eef3ef")));
     if (!m_ambientIntensity->isSliderDown()) {
         const QSignalBlocker block(m_ambientIntensity);
         m_ambientIntensity->setValue(toSlider(ambient.ambientIntensity));
@@ -385,7 +389,8 @@ QCheckBox* ProjectSettingsEditor::matrixBox(const std::string& row, const std::s
     const auto b = std::find(m_shownLayers.begin(), m_shownLayers.end(), column);
     if (a == m_shownLayers.end() || b == m_shownLayers.end())
         return nullptr;
-    return m_boxes[static_cast<std::size_t>(a - m_shownLayers.begin())][static_cast<std::size_t>(b - m_shownLayers.begin())];
+    return m_boxes[static_cast<std::size_t>(a - m_shownLayers.begin())]
+                  [static_cast<std::size_t>(b - m_shownLayers.begin())];
 }
 
 } // namespace zantu::editor

@@ -17,9 +17,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFormLayout>
 #include <QDoubleSpinBox>
 #include <QFont>
+#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -62,8 +62,7 @@ void keepMissing(std::vector<std::pair<QString, QString>>& entries, const QStrin
     entries.emplace_back(QStringLiteral("Missing %1").arg(what), id);
 }
 
-template <class T>
-void writeTyped(ComponentCard& card, const std::function<void(T&)>& edit) {
+template <class T> void writeTyped(ComponentCard& card, const std::function<void(T&)>& edit) {
     const auto* current = componentAs<T>(card.component().get());
     if (!current)
         return;
@@ -218,7 +217,8 @@ void addAnimatorDefaultRow(ComponentCard& card, const FieldInfo& field) {
         const std::string id = clip->itemData(index).toString().toStdString();
         writeTyped<AnimatorComponent>(card, [&](AnimatorComponent& animator) {
             animator.defaultClipId = id.empty() ? Nullable<std::string>() : Nullable<std::string>(id);
-            if (!id.empty() && std::find(animator.clipIds.begin(), animator.clipIds.end(), id) == animator.clipIds.end())
+            if (!id.empty() &&
+                std::find(animator.clipIds.begin(), animator.clipIds.end(), id) == animator.clipIds.end())
                 animator.clipIds.push_back(id);
         });
     });
@@ -306,7 +306,8 @@ public:
         QStringList parameters;
         if (debug->parameters.is_object()) {
             for (const auto& [name, value] : debug->parameters.items())
-                parameters << QStringLiteral("%1: %2").arg(QString::fromStdString(name), QString::fromStdString(value.dump()));
+                parameters << QStringLiteral("%1: %2").arg(QString::fromStdString(name),
+                                                           QString::fromStdString(value.dump()));
         }
         m_values[0]->setText(debug->stateName.empty() ? none : QString::fromStdString(debug->stateName));
         m_values[1]->setText(clip);
@@ -395,9 +396,10 @@ void addFontRow(ComponentCard& card, const FieldInfo& field) {
 
 void addEntityReferenceRow(ComponentCard& card, const FieldInfo& field, const char* requiredComponent,
                            const char* noneLabel) {
-    auto* list = makeList(card, requiredComponent ? QStringLiteral("An entity of this scene with a %1")
-                                                        .arg(QString::fromUtf8(requiredComponent))
-                                                  : QStringLiteral("Another entity of this scene"));
+    auto* list = makeList(
+        card, requiredComponent
+                  ? QStringLiteral("An entity of this scene with a %1").arg(QString::fromUtf8(requiredComponent))
+                  : QStringLiteral("Another entity of this scene"));
     QObject::connect(list, &QComboBox::activated, &card, [&card, &field, list](int index) {
         const QString id = list->itemData(index).toString();
         card.writeField(field, id.isEmpty() ? Json(nullptr) : Json(id.toStdString()));

@@ -34,8 +34,9 @@ void addHintRow(ComponentCard& card, const QString& text) {
 }
 
 void addButtonFocusHint(ComponentCard& card) {
-    auto* hint = hintLabel(card, QStringLiteral("Navigation is automatic by screen position. Scripts receive \"focus\" and "
-                                                "\"blur\" events; Submit emits the existing \"click\" event."));
+    auto* hint =
+        hintLabel(card, QStringLiteral("Navigation is automatic by screen position. Scripts receive \"focus\" and "
+                                       "\"blur\" events; Submit emits the existing \"click\" event."));
     card.addCustomRow(nullptr, QString(), hint, [&card, hint] {
         const auto* button = componentAs<UIButtonComponent>(card.component().get());
         card.setEditorRowVisible(hint, button && button->focusable);
@@ -86,7 +87,8 @@ void addButtonAnimationRows(ComponentCard& card, const FieldInfo& field) {
         second->setToolTip(QString::fromUtf8(secondKey));
         layout->addWidget(first);
         layout->addWidget(second);
-        QObject::connect(first, &QDoubleSpinBox::valueChanged, &card, [write, firstKey](double v) { write(firstKey, v); });
+        QObject::connect(first, &QDoubleSpinBox::valueChanged, &card,
+                         [write, firstKey](double v) { write(firstKey, v); });
         QObject::connect(second, &QDoubleSpinBox::valueChanged, &card,
                          [write, secondKey](double v) { write(secondKey, v); });
         return Pair{row, first, second, firstKey, secondKey};
@@ -110,8 +112,8 @@ void addButtonAnimationRows(ComponentCard& card, const FieldInfo& field) {
                           }
                           {
                               const QSignalBlocker block(easing);
-                              easing->setCurrentIndex(std::max(
-                                  0, easing->findData(QString::fromStdString(animation.value("easing", std::string())))));
+                              easing->setCurrentIndex(std::max(0, easing->findData(QString::fromStdString(
+                                                                      animation.value("easing", std::string())))));
                           }
                           {
                               const QSignalBlocker block(pulse);

@@ -36,7 +36,8 @@ double cross(Vector2 o, Vector2 a, Vector2 b) {
 
 // Monotone chain over points sorted by x, then y; collinear points are dropped.
 std::vector<Vector2> convexHull(std::vector<Vector2> points) {
-    std::sort(points.begin(), points.end(), [](Vector2 a, Vector2 b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    std::sort(points.begin(), points.end(),
+              [](Vector2 a, Vector2 b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
     points.erase(std::unique(points.begin(), points.end()), points.end());
     if (points.size() < 3)
         return points;

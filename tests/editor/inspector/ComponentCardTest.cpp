@@ -16,8 +16,8 @@
 #include "shared/types/components/rigidbody.h"
 #include "shared/types/components/sprite.h"
 #include "shared/types/components/text.h"
-#include "shared/types/components/ui_button.h"
 #include "shared/types/components/tilemap.h"
+#include "shared/types/components/ui_button.h"
 #include "shared/types/project.h"
 #include "shared/utils/base64.h"
 
@@ -28,8 +28,8 @@
 #include <QDoubleSpinBox>
 #include <QImage>
 #include <QLabel>
-#include <QMenu>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
 #include <QPushButton>
 #include <QSlider>
@@ -55,7 +55,8 @@ SpritePixels picture(int width, int height, const std::function<bool(int, int)>&
 }
 
 std::vector<Vector2> sorted(std::vector<Vector2> points) {
-    std::sort(points.begin(), points.end(), [](Vector2 a, Vector2 b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    std::sort(points.begin(), points.end(),
+              [](Vector2 a, Vector2 b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
     return points;
 }
 
@@ -69,8 +70,8 @@ TEST(ColliderGeneration, AnOpaqueSquareGivesTheSpriteRectangleAroundItsAnchor) {
     for (const Case& c : {Case{64, {96, 96}, {0.5, 0.5}, -48, -48, 48, 48},
                           Case{600, {100, 50}, {0, 0}, 0, 0, 100, 50}, // traced at 256 × 256
                           Case{8, {32, 64}, {0.25, 1}, -8, -64, 24, 0}}) {
-        const std::vector<Vector2> outline = alphaOutline(picture(c.side, c.side, [](int, int) { return true; }), c.size,
-                                                         c.anchor);
+        const std::vector<Vector2> outline =
+            alphaOutline(picture(c.side, c.side, [](int, int) { return true; }), c.size, c.anchor);
         EXPECT_EQ(sorted(outline), sorted({{c.left, c.top}, {c.right, c.top}, {c.right, c.bottom}, {c.left, c.bottom}}))
             << c.side;
     }
@@ -182,10 +183,7 @@ protected:
         return nullptr;
     }
 
-    template <class T>
-    const T* stored(const std::string& entityId) const {
-        return entity(entityId).component<T>();
-    }
+    template <class T> const T* stored(const std::string& entityId) const { return entity(entityId).component<T>(); }
 
     static QToolButton* toolButton(QWidget* in, const QString& tip) {
         for (QToolButton* button : in->findChildren<QToolButton*>()) {
