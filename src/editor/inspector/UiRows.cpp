@@ -12,6 +12,7 @@
 #include <QDoubleSpinBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QSignalBlocker>
 
 #include <array>
@@ -31,6 +32,26 @@ QLabel* hintLabel(ComponentCard& card, const QString& text) {
 
 void addHintRow(ComponentCard& card, const QString& text) {
     card.addCustomRow(nullptr, QString(), hintLabel(card, text), [] {});
+}
+
+void addTextAreaRow(ComponentCard& card, const FieldInfo& field) {
+    auto* area = new QPlainTextEdit(&card);
+    area->setTabChangesFocus(true);
+    const int line = area->fontMetrics().lineSpacing();
+    area->setFixedHeight(line * 3 + 2 * area->frameWidth() + 8); // three lines
+    QObject::connect(area, &QPlainTextEdit::textChanged, &card, [&card, &field, area] {
+        const std::string text = area->toPlainText().toStdString();
+        if (field.get(card.component().get()) != Json(text))
+            card.writeField(field, text);
+    });
+    card.addCustomRow(&field, fieldLabel(field), area, [&card, &field, area] {
+        const Json value = field.get(card.component().get());
+        const QString text = value.is_string() ? QString::fromStdString(value.get<std::string>()) : QString();
+        if (area->hasFocus() || area->toPlainText() == text)
+            return; // never overwrite what the user is typing
+        const QSignalBlocker block(area);
+        area->setPlainText(text);
+    });
 }
 
 void addButtonFocusHint(ComponentCard& card) {

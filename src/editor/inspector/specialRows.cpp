@@ -77,10 +77,12 @@ bool addSpecialRow(ComponentCard& card, const FieldInfo& field) {
         return name == "columns" || name == "rows" || name == "activeLayerId" || name == "layers";
     }
     if (type == "TextRenderer") {
-        if (name == "fontFamily")
+        if (name == "text")
+            addTextAreaRow(card, field);
+        else if (name == "fontFamily")
             addFontRow(card, field);
         // The font asset follows the chosen family.
-        return name == "fontFamily" || name == "fontAssetId";
+        return name == "text" || name == "fontFamily" || name == "fontAssetId";
     }
     if (type == "DialogueBox") {
         if (name == "textEntityId" || name == "speakerEntityId")

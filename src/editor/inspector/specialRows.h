@@ -52,6 +52,8 @@ void addAnimatorDebugRows(ComponentCard& card);
 /// The UI Button's animated feedback rows, and the focus hint shown while it is focusable.
 void addButtonAnimationRows(ComponentCard& card, const FieldInfo& field);
 void addButtonFocusHint(ComponentCard& card);
+/// The Text Renderer's three-line text area; every keystroke writes (the history merges them per pause).
+void addTextAreaRow(ComponentCard& card, const FieldInfo& field);
 /// A hint spanning the card.
 void addHintRow(ComponentCard& card, const QString& text);
 /// The Tilemap's "Map size": columns and rows, resizing every layer's cells.

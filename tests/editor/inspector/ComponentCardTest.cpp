@@ -31,6 +31,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSlider>
 #include <QStandardItemModel>
@@ -394,6 +395,19 @@ TEST_F(CardTest, TheFontListOffersProjectFontsAndKeepsTheFontAssetInStep) {
     choose(list, "Times New Roman");
     EXPECT_EQ(stored<TextRendererComponent>(title)->fontFamily, "\"Times New Roman\", serif");
     EXPECT_FALSE(stored<TextRendererComponent>(title)->fontAssetId);
+}
+
+TEST_F(CardTest, TheTextAreaWritesEveryLineAndUndoesPerPause) {
+    const std::string title = add("Title", {std::make_shared<TextRendererComponent>()});
+    show(title);
+    auto* area = qobject_cast<QPlainTextEdit*>(card("TextRenderer")->editorFor("text"));
+    ASSERT_TRUE(area);
+    EXPECT_EQ(area->toPlainText(), "Text");
+    area->setPlainText("Game\nOver");
+    EXPECT_EQ(stored<TextRendererComponent>(title)->text, "Game\nOver");
+    store->undo();
+    EXPECT_EQ(stored<TextRendererComponent>(title)->text, "Text");
+    EXPECT_EQ(area->toPlainText(), "Text");
 }
 
 TEST_F(CardTest, AnUnlistedFontFamilyIsShownFirst) {
