@@ -1,20 +1,26 @@
 #include "editor/inspector/ComponentCard.h"
 
 #include "editor/inspector/RecordFieldEditor.h"
+#include "editor/inspector/specialRows.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QEvent>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QSlider>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <limits>
@@ -22,32 +28,113 @@
 namespace zantu::editor {
 namespace {
 
-QDoubleSpinBox* numberBox(const FieldMeta& meta, QWidget* parent) {
-    auto* box = new QDoubleSpinBox(parent);
-    box->setDecimals(meta.integer ? 0 : 3);
-    const double lowest = meta.min ? *meta.min : meta.offeredMin ? *meta.offeredMin : -1e9;
-    const double highest = meta.max ? *meta.max : meta.offeredMax ? *meta.offeredMax : 1e9;
-    box->setRange(lowest, highest);
-    box->setSingleStep(meta.step ? *meta.step : meta.integer ? 1 : 1);
-    box->setKeyboardTracking(false); // one write per finished value, not per keystroke
-    box->setMinimumWidth(48);
-    box->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    box->setAccelerated(true);
-    return box;
-}
-
-void setNumber(QDoubleSpinBox* box, const Json& value) {
-    if (!value.is_number())
-        return;
-    const QSignalBlocker block(box);
-    box->setValue(value.get<double>());
-}
+constexpr int kLabelWidth = 92;
 
 QString hexText(const Json& value) {
     return value.is_string() ? QString::fromStdString(value.get<std::string>()).toUpper() : QString();
 }
 
+/// A number field that shows no trailing zeros ("32", "0.25"), however many decimals it accepts.
+class NumberBox final : public QDoubleSpinBox {
+public:
+    using QDoubleSpinBox::QDoubleSpinBox;
+    QString textFromValue(double value) const override {
+        QString text = locale().toString(value, 'f', decimals());
+        if (text.contains(locale().decimalPoint())) {
+            while (text.endsWith(QLatin1Char('0')))
+                text.chop(1);
+            if (text.endsWith(locale().decimalPoint()))
+                text.chop(1);
+        }
+        return text;
+    }
+};
+
+/// Keeps the mouse wheel for scrolling the inspector: a field takes wheel steps only while it has the
+/// keyboard focus, so scrolling past a number or a list never changes it.
+class WheelGuard final : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Wheel) {
+            auto* widget = qobject_cast<QWidget*>(watched);
+            if (widget && !widget->hasFocus()) {
+                event->ignore(); // passes on to the scroll area
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
+/// The label of an option value: "ease-out" reads "Ease out".
+QString optionLabel(std::string_view option) {
+    QString text = QString::fromUtf8(option.data(), static_cast<qsizetype>(option.size()));
+    text.replace(QLatin1Char('-'), QLatin1Char(' '));
+    if (!text.isEmpty())
+        text[0] = text[0].toUpper();
+    return text;
+}
+
+/// Whether a value is a record of numbers only (a border, padding or range record).
+bool numberRecord(const Json& value) {
+    if (!value.is_object() || value.empty() || value.size() > 4)
+        return false;
+    return std::all_of(value.begin(), value.end(), [](const Json& member) { return member.is_number(); });
+}
+
+/// The keys of a number record in reading order: left, top, right, bottom; min, max; then the rest.
+std::vector<std::string> recordKeys(const Json& value) {
+    static const std::vector<std::string> kOrder{"left", "top", "right", "bottom", "min", "max", "width", "height"};
+    std::vector<std::string> keys;
+    for (const std::string& key : kOrder) {
+        if (value.contains(key))
+            keys.push_back(key);
+    }
+    for (const auto& [key, member] : value.items()) {
+        if (std::find(keys.begin(), keys.end(), key) == keys.end())
+            keys.push_back(key);
+    }
+    return keys;
+}
+
 } // namespace
+
+void guardWheel(QWidget* widget) {
+    static WheelGuard* guard = new WheelGuard(qApp);
+    widget->setFocusPolicy(Qt::StrongFocus);
+    widget->installEventFilter(guard);
+}
+
+void compactList(QComboBox* list) {
+    guardWheel(list);
+    list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    list->setMinimumContentsLength(6);
+    list->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    list->setMinimumWidth(60);
+}
+
+QDoubleSpinBox* makeNumberBox(const FieldMeta& meta, QWidget* parent) {
+    auto* box = new NumberBox(parent);
+    guardWheel(box);
+    box->setDecimals(meta.integer ? 0 : 3);
+    const double lowest = meta.min ? *meta.min : meta.offeredMin ? *meta.offeredMin : -1e9;
+    const double highest = meta.max ? *meta.max : meta.offeredMax ? *meta.offeredMax : 1e9;
+    box->setRange(lowest, highest);
+    box->setSingleStep(meta.step ? *meta.step : 1);
+    box->setKeyboardTracking(false); // one write per finished value, not per keystroke
+    box->setMinimumWidth(40);
+    box->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    box->setAccelerated(true);
+    return box;
+}
+
+void setNumberBox(QDoubleSpinBox* box, double value) {
+    if (box->hasFocus() && box->value() == value)
+        return;
+    const QSignalBlocker block(box);
+    box->setValue(value);
+}
 
 QString fieldLabel(const FieldInfo& field) {
     if (field.meta.label)
@@ -110,8 +197,7 @@ ComponentCard::ComponentCard(EditorStore& store, std::string entityId, const Com
     m_form = new QFormLayout(body);
     m_form->setContentsMargins(4, 0, 4, 4);
     m_form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
-    // A long label goes above its field instead of pushing every field out of a narrow dock.
-    m_form->setRowWrapPolicy(QFormLayout::WrapLongRows);
+    m_form->setRowWrapPolicy(QFormLayout::DontWrapRows);
     connect(collapse, &QToolButton::clicked, this, [collapse, body, title] {
         const bool open = !body->isVisible();
         body->setVisible(open);
@@ -128,15 +214,64 @@ ComponentCard::ComponentCard(EditorStore& store, std::string entityId, const Com
     if (type.fields) {
         for (const FieldInfo& field : type.fields->fields) {
             // The header's check is `enabled`; instance ids are not for editing.
-            if (field.name != "enabled" && field.name != "id") {
+            if (field.name != "enabled" && field.name != "id" && !addSpecialRow(*this, field)) {
                 addRow(field);
             }
         }
     }
+    addTrailingRows(*this);
     show(component);
 }
 
-void ComponentCard::write(const FieldInfo& field, const Json& value) {
+void ComponentCard::writeComponent(const std::shared_ptr<Component>& next) {
+    if (m_refreshing || !next)
+        return;
+    m_store.updateComponent(m_entityId, next);
+}
+
+void ComponentCard::addCustomRow(const FieldInfo* field, const QString& label, QWidget* editor,
+                                 std::function<void()> refresh, bool followsProject) {
+    Row row;
+    row.field = field;
+    row.editor = editor;
+    row.refresh = [refresh = std::move(refresh)](const Json&) { refresh(); };
+    row.followsProject = followsProject;
+    if (field)
+        editor->setObjectName(QString::fromStdString(field->name));
+    if (label.isEmpty())
+        m_form->addRow(editor);
+    else
+        addLabelledRow(label, editor);
+    m_rows.push_back(std::move(row));
+    if (followsProject && !m_followsProject) {
+        m_followsProject = true;
+        m_projectSubscription = ScopedSubscription(
+            subscribeSelector(m_store, [](const EditorState& state) { return state.project; },
+                              [this](const ProjectPtr&, const ProjectPtr&) { refreshRows(true); }));
+    }
+}
+
+void ComponentCard::addLabelledRow(const QString& label, QWidget* editor) {
+    // A long label wraps instead of widening the card past a narrow dock.
+    // One label column width for every card, so fields line up down the whole inspector.
+    auto* text = new QLabel(label, this);
+    text->setObjectName(QStringLiteral("rowLabel"));
+    text->setWordWrap(true);
+    text->setFixedWidth(kLabelWidth);
+    text->setToolTip(label);
+    m_form->addRow(text, editor);
+}
+
+void ComponentCard::setEditorRowVisible(QWidget* editor, bool visible) {
+    m_form->setRowVisible(editor, visible);
+}
+
+void ComponentCard::setFieldRowVisible(const std::string& fieldName, bool visible) {
+    if (QWidget* editor = editorFor(fieldName))
+        m_form->setRowVisible(editor, visible);
+}
+
+void ComponentCard::writeField(const FieldInfo& field, const Json& value) {
     if (m_refreshing)
         return;
     auto next = m_component->clone();
@@ -152,29 +287,80 @@ void ComponentCard::addRow(const FieldInfo& field) {
     row.field = &field;
     if (field.kind == FieldKind::Boolean) {
         auto* check = new QCheckBox(this);
-        connect(check, &QCheckBox::toggled, this, [this, &field](bool on) { write(field, on); });
+        connect(check, &QCheckBox::toggled, this, [this, &field](bool on) { writeField(field, on); });
         row.editor = check;
         row.refresh = [check](const Json& value) {
             const QSignalBlocker block(check);
             check->setChecked(value.is_boolean() && value.get<bool>());
         };
+    } else if (field.kind == FieldKind::Number && meta.min == 0.0 && meta.max == 1.0 && meta.step == 0.01) {
+        // A fraction (opacity, volume): a slider with its percentage. A drag is one undo step.
+        auto* group = new QWidget(this);
+        auto* layout = new QHBoxLayout(group);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto* slider = new QSlider(Qt::Horizontal, group);
+        slider->setRange(0, 100);
+        slider->setAccessibleName(fieldLabel(field));
+        guardWheel(slider);
+        auto* percent = new QLabel(group);
+        percent->setObjectName(QStringLiteral("sliderValue"));
+        percent->setMinimumWidth(36);
+        percent->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        layout->addWidget(slider, 1);
+        layout->addWidget(percent);
+        connect(slider, &QSlider::sliderPressed, this, [this] { m_store.beginHistoryTransaction(); });
+        connect(slider, &QSlider::sliderReleased, this, [this] {
+            if (m_store.inHistoryTransaction())
+                m_store.endHistoryTransaction();
+        });
+        connect(slider, &QSlider::valueChanged, this, [this, &field, percent](int value) {
+            percent->setText(QStringLiteral("%1%").arg(value));
+            writeField(field, value / 100.0);
+        });
+        row.editor = group;
+        row.refresh = [slider, percent](const Json& value) {
+            if (value.is_number() && !slider->isSliderDown()) {
+                const QSignalBlocker block(slider);
+                slider->setValue(static_cast<int>(std::lround(std::clamp(value.get<double>(), 0.0, 1.0) * 100)));
+            }
+            percent->setText(QStringLiteral("%1%").arg(slider->value()));
+        };
     } else if (field.kind == FieldKind::Number) {
-        auto* box = numberBox(meta, this);
+        auto* box = makeNumberBox(meta, this);
         connect(box, &QDoubleSpinBox::valueChanged, this, [this, &field, integer = meta.integer](double value) {
-            write(field, integer ? Json(static_cast<long long>(std::llround(value))) : Json(value));
+            writeField(field, integer ? Json(static_cast<long long>(std::llround(value))) : Json(value));
         });
         row.editor = box;
-        row.refresh = [box](const Json& value) { setNumber(box, value); };
+        row.refresh = [box](const Json& value) {
+            if (value.is_number())
+                setNumberBox(box, value.get<double>());
+        };
     } else if (!meta.options.empty()) {
         auto* list = new QComboBox(this);
-        for (const std::string_view option : meta.options)
-            list->addItem(QString::fromUtf8(option.data(), option.size()));
-        connect(list, &QComboBox::currentTextChanged, this,
-                [this, &field](const QString& text) { write(field, text.toStdString()); });
+        compactList(list);
+        // Anchor points read best as the values themselves ("top-left"); other options as words.
+        const bool raw = field.name == "point";
+        for (const std::string_view option : meta.options) {
+            const QString value = QString::fromUtf8(option.data(), static_cast<qsizetype>(option.size()));
+            list->addItem(raw ? value : optionLabel(option), value);
+        }
+        connect(list, &QComboBox::currentIndexChanged, this, [this, &field, list](int index) {
+            if (index >= 0)
+                writeField(field, list->itemData(index).toString().toStdString());
+        });
         row.editor = list;
         row.refresh = [list](const Json& value) {
             const QSignalBlocker block(list);
-            list->setCurrentText(value.is_string() ? QString::fromStdString(value.get<std::string>()) : QString());
+            const int index =
+                list->findData(value.is_string() ? QString::fromStdString(value.get<std::string>()) : QString());
+            if (index < 0 && value.is_string()) {
+                // A value this program does not offer stays visible instead of being replaced.
+                list->addItem(QString::fromStdString(value.get<std::string>()),
+                              QString::fromStdString(value.get<std::string>()));
+                list->setCurrentIndex(list->count() - 1);
+            } else {
+                list->setCurrentIndex(index);
+            }
         };
     } else if (meta.color) {
         auto* button = new QPushButton(this);
@@ -182,13 +368,17 @@ void ComponentCard::addRow(const FieldInfo& field) {
             const QColor chosen =
                 QColorDialog::getColor(QColor(button->text()), this, fieldLabel(field), QColorDialog::ShowAlphaChannel);
             if (chosen.isValid())
-                write(field, chosen.name(QColor::HexRgb).toUpper().toStdString());
+                writeField(field, chosen.name(QColor::HexRgb).toUpper().toStdString());
         });
         row.editor = button;
         row.refresh = [button](const Json& value) {
             const QString hex = hexText(value);
             button->setText(hex);
-            button->setStyleSheet(QStringLiteral("background: %1;").arg(hex.left(7)));
+            const QColor colour(hex.left(7));
+            button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; }")
+                                      .arg(hex.left(7), colour.isValid() && colour.lightness() > 140
+                                                            ? QStringLiteral("#0f1210")
+                                                            : QStringLiteral("#eef3ef")));
         };
     } else if (auto record = makeRecordFieldEditor(m_store, m_entityId, field, current, this,
                                                    [this, &field](const Json& value) { write(field, value); })) {
@@ -198,21 +388,72 @@ void ComponentCard::addRow(const FieldInfo& field) {
         auto* pair = new QWidget(this);
         auto* layout = new QHBoxLayout(pair);
         layout->setContentsMargins(0, 0, 0, 0);
-        auto* x = numberBox(meta, pair);
-        auto* y = numberBox(meta, pair);
+        auto* x = makeNumberBox(meta, pair);
+        auto* y = makeNumberBox(meta, pair);
         x->setPrefix(QStringLiteral("X "));
         y->setPrefix(QStringLiteral("Y "));
         layout->addWidget(x);
         layout->addWidget(y);
-        const auto send = [this, &field, x, y] { write(field, Json{{"x", x->value()}, {"y", y->value()}}); };
+        const auto send = [this, &field, x, y] { writeField(field, Json{{"x", x->value()}, {"y", y->value()}}); };
         connect(x, &QDoubleSpinBox::valueChanged, this, send);
         connect(y, &QDoubleSpinBox::valueChanged, this, send);
         row.editor = pair;
         row.refresh = [x, y](const Json& value) {
             if (!value.is_object())
                 return;
-            setNumber(x, value.value("x", Json(0.0)));
-            setNumber(y, value.value("y", Json(0.0)));
+            setNumberBox(x, value.value("x", 0.0));
+            setNumberBox(y, value.value("y", 0.0));
+        };
+    } else if (numberRecord(current)) {
+        // A border, padding or range record: one number per member, in reading order.
+        // Four members (a border) sit two by two, so the row fits a narrow dock.
+        auto* group = new QWidget(this);
+        auto* layout = new QGridLayout(group);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(3);
+        auto boxes = std::make_shared<std::vector<std::pair<std::string, QDoubleSpinBox*>>>();
+        const std::vector<std::string> keys = recordKeys(current);
+        const int columns = keys.size() == 4 ? 2 : static_cast<int>(keys.size());
+        for (const std::string& key : keys) {
+            auto* box = makeNumberBox(meta, group);
+            box->setToolTip(QString::fromStdString(key));
+            // "Min"/"Max" for a range; the initial for the sides of a border.
+            const QString prefix = key == "min" || key == "max" ? QString::fromStdString(key)
+                                                                : QString::fromStdString(key.substr(0, 1));
+            box->setPrefix(prefix.left(1).toUpper() + prefix.mid(1) + QLatin1Char(' '));
+            const int index = static_cast<int>(boxes->size());
+            layout->addWidget(box, index / columns, index % columns);
+            boxes->emplace_back(key, box);
+            connect(box, &QDoubleSpinBox::valueChanged, this, [this, &field, boxes, key] {
+                Json value = field.get(m_component.get());
+                if (!value.is_object())
+                    value = Json::object();
+                for (const auto& [name, each] : *boxes)
+                    value[name] = each->value();
+                // A range keeps its minimum at most its maximum: the other end does not move, the typed one
+                // stops at it.
+                if (value.contains("min") && value.contains("max") &&
+                    value["min"].get<double>() > value["max"].get<double>()) {
+                    if (key == "min")
+                        value["min"] = value["max"];
+                    else
+                        value["max"] = value["min"];
+                }
+                writeField(field, value);
+                // An edit that changed nothing (a minimum typed past an equal maximum) shows the stored value.
+                const Json stored = field.get(m_component.get());
+                for (const auto& [name, each] : *boxes) {
+                    if (stored.is_object() && stored.contains(name) && stored[name].is_number())
+                        setNumberBox(each, stored[name].get<double>());
+                }
+            });
+        }
+        row.editor = group;
+        row.refresh = [boxes](const Json& value) {
+            for (const auto& [name, box] : *boxes) {
+                if (value.is_object() && value.contains(name) && value[name].is_number())
+                    setNumberBox(box, value[name].get<double>());
+            }
         };
     } else if (field.kind == FieldKind::String || current.is_string() || current.is_null()) {
         auto* line = new QLineEdit(this);
@@ -220,7 +461,7 @@ void ComponentCard::addRow(const FieldInfo& field) {
             const std::string text = line->text().toStdString();
             const Json value = text.empty() && field.optional ? Json(nullptr) : Json(text);
             if (field.get(m_component.get()) != value)
-                write(field, value);
+                writeField(field, value);
         });
         row.editor = line;
         row.refresh = [line](const Json& value) {
@@ -238,7 +479,7 @@ void ComponentCard::addRow(const FieldInfo& field) {
         };
     }
     row.editor->setObjectName(QString::fromStdString(field.name));
-    m_form->addRow(fieldLabel(field), row.editor);
+    addLabelledRow(fieldLabel(field), row.editor);
     m_rows.push_back(std::move(row));
 }
 
@@ -250,20 +491,32 @@ void ComponentCard::show(const ComponentPtr& component) {
         m_enabled->setChecked(component->enabled);
     }
     for (Row& row : m_rows)
-        row.refresh(row.field->get(component.get()));
+        row.refresh(row.field ? row.field->get(component.get()) : Json());
+    applyRowRules(*this);
+    m_refreshing = false;
+}
+
+void ComponentCard::refreshRows(bool projectOnly) {
+    m_refreshing = true;
+    for (Row& row : m_rows) {
+        if (!projectOnly || row.followsProject)
+            row.refresh(row.field ? row.field->get(m_component.get()) : Json());
+    }
     m_refreshing = false;
 }
 
 QStringList ComponentCard::rowLabels() const {
     QStringList labels;
-    for (const Row& row : m_rows)
-        labels << fieldLabel(*row.field);
+    for (const Row& row : m_rows) {
+        if (row.field)
+            labels << fieldLabel(*row.field);
+    }
     return labels;
 }
 
 QWidget* ComponentCard::editorFor(const std::string& fieldName) const {
     for (const Row& row : m_rows) {
-        if (row.field->name == fieldName)
+        if (row.field && row.field->name == fieldName)
             return row.editor;
     }
     return nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/store/EditorStore.h"
+#include "editor/store/StoreSelectors.h"
 
 #include <QFrame>
 
@@ -9,6 +10,8 @@
 #include <vector>
 
 class QCheckBox;
+class QComboBox;
+class QDoubleSpinBox;
 class QFormLayout;
 class QLabel;
 class QToolButton;
@@ -19,10 +22,24 @@ namespace zantu::editor {
 /// "Gravity scale").
 QString fieldLabel(const FieldInfo& field);
 
+/// A number field honouring a field's range (else its offered bounds), step and whole-number rule. It
+/// reports a value once it is finished, not per keystroke.
+QDoubleSpinBox* makeNumberBox(const FieldMeta& meta, QWidget* parent);
+/// Lets a field take mouse wheel steps only while it has the keyboard focus (scrolling the inspector past
+/// it never changes it).
+void guardWheel(QWidget* widget);
+/// Sets up a list of a card: wheel steps only while focused, and a width that follows the card rather
+/// than its longest entry.
+void compactList(QComboBox* list);
+/// Shows a number without reporting it as an edit.
+void setNumberBox(QDoubleSpinBox* box, double value);
+
 /// One component's card, generated from its type's declaration: a header with the title, an enabled check
 /// and a remove button (not for Transform), then one row per declared field by its kind (check box, number
 /// with the field's range and step, option list, colour button, text, X/Y pair for vectors; other values are
-/// shown read-only). Every edit writes the whole edited component through the store. `show` refreshes the
+/// shown read-only). The few rows a plain field cannot describe (point lists, composite shapes, asset and
+/// entity lists, the collider generator) are written by hand in the special-row files and placed here by
+/// `addSpecialRow`. Every edit writes the whole edited component through the store. `show` refreshes the
 /// values in place, so a card keeps its widgets (and the keyboard focus) while its component changes.
 class ComponentCard final : public QFrame {
 public:
@@ -31,20 +48,42 @@ public:
     /// Shows a new version of the same component (same type and id).
     void show(const ComponentPtr& component);
     const ComponentPtr& component() const { return m_component; }
+    EditorStore& store() const { return m_store; }
+    const std::string& entityId() const { return m_entityId; }
     /// The labels of the generated rows, in order (tests).
     QStringList rowLabels() const;
     /// The editor widget of a field, or null.
     QWidget* editorFor(const std::string& fieldName) const;
+
+    // ---- For the hand-written rows -------------------------------------------------------------------
+
+    /// Puts an edited copy of the component in place through the store.
+    void writeComponent(const std::shared_ptr<Component>& next);
+    /// Writes one field of an edited copy (ignored while the card is being refreshed).
+    void writeField(const FieldInfo& field, const Json& value);
+    /// Adds a hand-written row in place of a field (null: a row of its own). An empty label lets the editor
+    /// span the card. `refresh` runs after every change of the component and, for a row that shows project
+    /// data (assets, entities, controllers), after every change of the project.
+    void addCustomRow(const FieldInfo* field, const QString& label, QWidget* editor, std::function<void()> refresh,
+                      bool followsProject = false);
+    /// Shows or hides the row holding an editor widget.
+    void setEditorRowVisible(QWidget* editor, bool visible);
+    /// Shows or hides the row of a field, generated or hand-written.
+    void setFieldRowVisible(const std::string& fieldName, bool visible);
+    /// Whether the card is writing values into its widgets (edits then are not the user's).
+    bool refreshing() const { return m_refreshing; }
 
 private:
     struct Row {
         const FieldInfo* field = nullptr;
         QWidget* editor = nullptr;
         std::function<void(const Json&)> refresh;
+        bool followsProject = false;
     };
 
     void addRow(const FieldInfo& field);
-    void write(const FieldInfo& field, const Json& value);
+    void addLabelledRow(const QString& label, QWidget* editor);
+    void refreshRows(bool projectOnly);
 
     EditorStore& m_store;
     std::string m_entityId;
@@ -53,6 +92,8 @@ private:
     QCheckBox* m_enabled = nullptr;
     std::vector<Row> m_rows;
     bool m_refreshing = false;
+    bool m_followsProject = false;
+    ScopedSubscription m_projectSubscription;
 };
 
 } // namespace zantu::editor

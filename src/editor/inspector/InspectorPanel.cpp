@@ -3,6 +3,8 @@
 #include "editor/inspector/AddComponentBrowser.h"
 #include "editor/inspector/FlowLayout.h"
 #include "editor/inspector/InspectorFields.h"
+#include "editor/inspector/ProjectSettingsEditor.h"
+
 #include "shared/types/project.h"
 #include "shared/utils/json.h"
 
@@ -111,6 +113,8 @@ InspectorPanel::InspectorPanel(EditorStore& store, QWidget* parent) : QScrollAre
     m_noticeText->setWordWrap(true);
     noticeLayout->addWidget(m_noticeTitle);
     noticeLayout->addWidget(m_noticeText);
+    m_projectSettings = new ProjectSettingsEditor(store, notice); // shown with nothing selected
+    noticeLayout->addWidget(m_projectSettings);
     noticeLayout->addStretch(1);
 
     m_pages->addWidget(notice);
@@ -286,6 +290,7 @@ void InspectorPanel::follow() {
     if (!entity) {
         m_entity.reset();
         m_pages->setCurrentIndex(0);
+        m_projectSettings->setVisible(count == 0);
         if (count > 1) {
             m_noticeTitle->setText(QStringLiteral("%1 objects selected").arg(count));
             m_noticeText->setText(QStringLiteral("Multi-edit is planned for the polish phase."));

@@ -20,6 +20,7 @@ namespace zantu::editor {
 
 class AddComponentBrowser;
 class NumberBox;
+class ProjectSettingsEditor;
 
 /// The inspector dock. Nothing selected: a notice; several selected: "{n} objects selected"; one selected:
 /// the entity editor (enabled, name, id, layer, order, tags), one generated card per component in the
@@ -66,6 +67,7 @@ private:
     QStackedWidget* m_pages = nullptr;
     QLabel* m_noticeTitle = nullptr;
     QLabel* m_noticeText = nullptr;
+    ProjectSettingsEditor* m_projectSettings = nullptr;
     QCheckBox* m_enabled = nullptr;
     QLabel* m_avatar = nullptr;
     QLineEdit* m_name = nullptr;
