@@ -184,7 +184,9 @@ void stepBowl(benchmark::State& state, bool listening) {
     PhysicsWorldCallbacks callbacks;
     if (listening) {
         const auto count = [&events](const CollisionEvent&) { ++events; };
-        callbacks = {count, count, count, {}};
+        callbacks.onCollisionEnter = count;
+        callbacks.onCollisionStay = count;
+        callbacks.onCollisionExit = count;
     }
     for (auto _ : state) {
         LiveScene live(authored);

@@ -76,28 +76,6 @@ QString optionLabel(std::string_view option) {
     return text;
 }
 
-/// Whether a value is a record of numbers only (a border, padding or range record).
-bool numberRecord(const Json& value) {
-    if (!value.is_object() || value.empty() || value.size() > 4)
-        return false;
-    return std::all_of(value.begin(), value.end(), [](const Json& member) { return member.is_number(); });
-}
-
-/// The keys of a number record in reading order: left, top, right, bottom; min, max; then the rest.
-std::vector<std::string> recordKeys(const Json& value) {
-    static const std::vector<std::string> kOrder{"left", "top", "right", "bottom", "min", "max", "width", "height"};
-    std::vector<std::string> keys;
-    for (const std::string& key : kOrder) {
-        if (value.contains(key))
-            keys.push_back(key);
-    }
-    for (const auto& [key, member] : value.items()) {
-        if (std::find(keys.begin(), keys.end(), key) == keys.end())
-            keys.push_back(key);
-    }
-    return keys;
-}
-
 } // namespace
 
 void guardWheel(QWidget* widget) {
@@ -381,80 +359,9 @@ void ComponentCard::addRow(const FieldInfo& field) {
                                                             : QStringLiteral("#eef3ef")));
         };
     } else if (auto record = makeRecordFieldEditor(m_store, m_entityId, field, current, this,
-                                                   [this, &field](const Json& value) { write(field, value); })) {
+                                                   [this, &field](const Json& value) { writeField(field, value); })) {
         row.editor = record->widget;
         row.refresh = std::move(record->show);
-    } else if (current.is_object() && current.contains("x") && current.contains("y") && current.size() == 2) {
-        auto* pair = new QWidget(this);
-        auto* layout = new QHBoxLayout(pair);
-        layout->setContentsMargins(0, 0, 0, 0);
-        auto* x = makeNumberBox(meta, pair);
-        auto* y = makeNumberBox(meta, pair);
-        x->setPrefix(QStringLiteral("X "));
-        y->setPrefix(QStringLiteral("Y "));
-        layout->addWidget(x);
-        layout->addWidget(y);
-        const auto send = [this, &field, x, y] { writeField(field, Json{{"x", x->value()}, {"y", y->value()}}); };
-        connect(x, &QDoubleSpinBox::valueChanged, this, send);
-        connect(y, &QDoubleSpinBox::valueChanged, this, send);
-        row.editor = pair;
-        row.refresh = [x, y](const Json& value) {
-            if (!value.is_object())
-                return;
-            setNumberBox(x, value.value("x", 0.0));
-            setNumberBox(y, value.value("y", 0.0));
-        };
-    } else if (numberRecord(current)) {
-        // A border, padding or range record: one number per member, in reading order.
-        // Four members (a border) sit two by two, so the row fits a narrow dock.
-        auto* group = new QWidget(this);
-        auto* layout = new QGridLayout(group);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->setSpacing(3);
-        auto boxes = std::make_shared<std::vector<std::pair<std::string, QDoubleSpinBox*>>>();
-        const std::vector<std::string> keys = recordKeys(current);
-        const int columns = keys.size() == 4 ? 2 : static_cast<int>(keys.size());
-        for (const std::string& key : keys) {
-            auto* box = makeNumberBox(meta, group);
-            box->setToolTip(QString::fromStdString(key));
-            // "Min"/"Max" for a range; the initial for the sides of a border.
-            const QString prefix = key == "min" || key == "max" ? QString::fromStdString(key)
-                                                                : QString::fromStdString(key.substr(0, 1));
-            box->setPrefix(prefix.left(1).toUpper() + prefix.mid(1) + QLatin1Char(' '));
-            const int index = static_cast<int>(boxes->size());
-            layout->addWidget(box, index / columns, index % columns);
-            boxes->emplace_back(key, box);
-            connect(box, &QDoubleSpinBox::valueChanged, this, [this, &field, boxes, key] {
-                Json value = field.get(m_component.get());
-                if (!value.is_object())
-                    value = Json::object();
-                for (const auto& [name, each] : *boxes)
-                    value[name] = each->value();
-                // A range keeps its minimum at most its maximum: the other end does not move, the typed one
-                // stops at it.
-                if (value.contains("min") && value.contains("max") &&
-                    value["min"].get<double>() > value["max"].get<double>()) {
-                    if (key == "min")
-                        value["min"] = value["max"];
-                    else
-                        value["max"] = value["min"];
-                }
-                writeField(field, value);
-                // An edit that changed nothing (a minimum typed past an equal maximum) shows the stored value.
-                const Json stored = field.get(m_component.get());
-                for (const auto& [name, each] : *boxes) {
-                    if (stored.is_object() && stored.contains(name) && stored[name].is_number())
-                        setNumberBox(each, stored[name].get<double>());
-                }
-            });
-        }
-        row.editor = group;
-        row.refresh = [boxes](const Json& value) {
-            for (const auto& [name, box] : *boxes) {
-                if (value.is_object() && value.contains(name) && value[name].is_number())
-                    setNumberBox(box, value[name].get<double>());
-            }
-        };
     } else if (field.kind == FieldKind::String || current.is_string() || current.is_null()) {
         auto* line = new QLineEdit(this);
         connect(line, &QLineEdit::editingFinished, this, [this, &field, line] {

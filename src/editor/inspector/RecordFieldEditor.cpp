@@ -153,15 +153,18 @@ RecordFieldEditor numberRecordEditor(const std::vector<Member>& members, const F
     for (std::size_t i = 0; i < members.size(); ++i) {
         NumberBox* box = tuple->boxes[i];
         QObject::connect(box, &QDoubleSpinBox::valueChanged, box,
-                         [shown, write, range, key = members[i].key](double value) {
+                         [box, shown, write, range, key = members[i].key](double value) {
                              Json next = *shown;
                              next[key] = value;
-                             // A range keeps min at most max: the edited end stops at the other one.
+                             // A range keeps min at most max: the edited end stops at the other one, and
+                             // shows where it stopped even when that writes nothing new.
                              if (range) {
                                  const double low = next["min"].get<double>();
                                  const double high = next["max"].get<double>();
-                                 if (low > high)
+                                 if (low > high) {
                                      next[key] = key == "min" ? high : low;
+                                     box->showValue(next[key].get<double>());
+                                 }
                              }
                              *shown = next;
                              write(next);

@@ -533,7 +533,7 @@ TEST_F(CardTest, ARangeKeepsItsMinimumAtMostItsMaximum) {
     QDoubleSpinBox* minimum = nullptr;
     QDoubleSpinBox* maximum = nullptr;
     for (QDoubleSpinBox* box : lifetime->findChildren<QDoubleSpinBox*>())
-        (box->toolTip() == "min" ? minimum : maximum) = box;
+        (box->accessibleName() == "Min" ? minimum : maximum) = box;
     ASSERT_TRUE(minimum && maximum);
     minimum->setValue(5);
     EXPECT_EQ(stored<ParticleEmitterComponent>(sparks)->lifetime.min, 1.2);
