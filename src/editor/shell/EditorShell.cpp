@@ -2,6 +2,7 @@
 #include "editor/hierarchy/HierarchyPanel.h"
 #include "editor/inspector/InspectorPanel.h"
 #include "editor/sceneview/SceneView.h"
+#include "editor/sceneview/SceneViewPanel.h"
 #include "editor/shell/WorkspaceLayout.h"
 
 #include <QGuiApplication>
@@ -448,8 +449,8 @@ void EditorShell::buildWorkspace() {
     toolbar.toggleGrid = [this] { m_store.setGridVisible(!m_store.getState().gridVisible); };
     toolbar.toggleSnap = [this] { m_store.setSnapEnabled(!m_store.getState().snapEnabled); };
     toolbar.frameAll = [this] {
-        if (auto* view = m_workspace ? dynamic_cast<SceneView*>(m_workspace->sceneView()) : nullptr) {
-            view->frameAll();
+        if (auto* panel = m_workspace ? dynamic_cast<SceneViewPanel*>(m_workspace->sceneView()) : nullptr) {
+            panel->view().frameAll();
             return;
         }
         runHook(m_options.hooks.frameAll, "Framing the scene view");
@@ -466,12 +467,12 @@ void EditorShell::buildWorkspace() {
     EditorStore& store = m_store;
     actions.hierarchy = [&store](QWidget* parent) { return new HierarchyPanel(store, parent); };
     actions.inspector = [&store](QWidget* parent) { return new InspectorPanel(store, parent); };
-    actions.sceneView = [&store](QWidget* parent) -> QWidget* {
+    actions.sceneView = [&store, playSurfaces = m_options.playSurfaces](QWidget* parent) -> QWidget* {
         if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
             return new EmptyDock(QStringLiteral("Scene View"),
                                  QStringLiteral("The scene view needs a display with OpenGL."), parent);
         }
-        return new SceneView(store, parent);
+        return new SceneViewPanel(store, playSurfaces, parent);
     };
     m_workspace = new EditorWorkspace(std::move(actions), m_stack);
     m_workspace->bottomDock()->setPanelFactory(QStringLiteral("Console"),

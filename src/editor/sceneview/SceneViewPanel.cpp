@@ -1,0 +1,121 @@
+#include "editor/sceneview/SceneViewPanel.h"
+
+#include "editor/sceneview/SceneView.h"
+
+#include <QStackedLayout>
+
+#include <exception>
+#include <stdexcept>
+#include <utility>
+
+namespace zantu::editor {
+namespace {
+
+constexpr const char* kConsoleSource = "Play Mode";
+
+} // namespace
+
+SceneViewPanel::SceneViewPanel(EditorStore& store, PlaySurfaceFactory playSurfaces, QWidget* parent)
+    : QWidget(parent), m_store(store), m_playSurfaces(std::move(playSurfaces)) {
+    setObjectName(QStringLiteral("sceneViewPanel"));
+    m_stack = new QStackedLayout(this);
+    m_stack->setContentsMargins(0, 0, 0, 0);
+    m_view = new SceneView(store, this);
+    m_stack->addWidget(m_view);
+    setFocusProxy(m_view);
+
+    m_playSubscription = ScopedSubscription(subscribeSelector(
+        m_store, [](const EditorState& s) { return s.playMode; },
+        [this](PlayMode mode, PlayMode) { followPlayMode(mode); }));
+    m_touchSubscription = ScopedSubscription(subscribeSelector(
+        m_store, [](const EditorState& s) { return s.previewTouchControls; },
+        [this](bool visible, bool) {
+            if (m_surface) {
+                m_surface->setTouchControlsPreview(visible);
+            }
+        }));
+    followPlayMode(m_store.getState().playMode);
+}
+
+SceneViewPanel::~SceneViewPanel() {
+    m_playSubscription = ScopedSubscription();
+    m_touchSubscription = ScopedSubscription();
+    m_surface.reset();
+}
+
+void SceneViewPanel::followPlayMode(PlayMode mode) {
+    switch (mode) {
+    case PlayMode::Editing:
+        endGame();
+        break;
+    case PlayMode::Playing:
+        if (!m_surface) {
+            startGame();
+        } else {
+            m_surface->setPaused(false);
+            m_surface->widget()->setFocus(Qt::OtherFocusReason);
+        }
+        break;
+    case PlayMode::Paused:
+        if (m_surface) {
+            m_surface->setPaused(true);
+        }
+        break;
+    }
+}
+
+void SceneViewPanel::startGame() {
+    const auto fail = [this](const std::string& message) {
+        m_store.addConsole(ConsoleLevel::Error, message, kConsoleSource);
+        // Back to editing once this change has reached every listener.
+        QMetaObject::invokeMethod(
+            this, [this] { m_store.stopPlay(); }, Qt::QueuedConnection);
+    };
+    if (!m_playSurfaces) {
+        fail("Play Mode needs the game player, which this build of the editor does not have");
+        return;
+    }
+    PlaySurfaceSetup setup;
+    setup.project = m_store.getState().project;
+    EditorStore* store = &m_store;
+    setup.log = [store](ConsoleLevel level, const std::string& message) {
+        store->addConsole(level, message, kConsoleSource);
+    };
+    try {
+        if (!setup.project) {
+            throw std::runtime_error("No project is open");
+        }
+        m_surface = m_playSurfaces(setup);
+    } catch (const std::exception& error) {
+        m_surface.reset();
+        fail(*error.what() != '\0' ? error.what() : "The game could not start");
+        return;
+    }
+    if (!m_surface) {
+        fail("The game could not start");
+        return;
+    }
+    m_surface->setTouchControlsPreview(m_store.getState().previewTouchControls);
+    QWidget* game = m_surface->widget();
+    m_stack->addWidget(game);
+    m_stack->setCurrentWidget(game);
+    setFocusProxy(game);
+    game->setFocus(Qt::OtherFocusReason);
+}
+
+void SceneViewPanel::endGame() {
+    if (!m_surface) {
+        m_stack->setCurrentWidget(m_view);
+        return;
+    }
+    const bool hadFocus = m_surface->widget()->hasFocus();
+    m_stack->removeWidget(m_surface->widget());
+    m_surface.reset();
+    m_stack->setCurrentWidget(m_view);
+    setFocusProxy(m_view);
+    if (hadFocus) {
+        m_view->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+} // namespace zantu::editor

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "editor/sceneview/PlaySurface.h"
+#include "editor/store/EditorStore.h"
+#include "editor/store/StoreSelectors.h"
+
+#include <QWidget>
+
+#include <memory>
+
+class QStackedLayout;
+
+namespace zantu::editor {
+
+class SceneView;
+
+/// The scene view's dock content: the scene view while editing and, in Play Mode without the desktop program,
+/// the game in its place. Play starts a game on a play surface over the project as it stands; Pause and
+/// Resume freeze and continue it; Stop drops the game and shows the scene view again, whose camera and scene
+/// nothing in the game touched. With the desktop program the game plays in the Game Preview window and the
+/// store stays in editing, so this panel keeps showing the scene view.
+class SceneViewPanel final : public QWidget {
+public:
+    /// Without a factory Play leaves the scene view in place and says that the game cannot run here.
+    SceneViewPanel(EditorStore& store, PlaySurfaceFactory playSurfaces, QWidget* parent = nullptr);
+    ~SceneViewPanel() override;
+
+    SceneView& view() { return *m_view; }
+    /// The running game's surface, or null while editing.
+    PlaySurface* playSurface() const { return m_surface.get(); }
+
+private:
+    void followPlayMode(PlayMode mode);
+    void startGame();
+    void endGame();
+
+    EditorStore& m_store;
+    PlaySurfaceFactory m_playSurfaces;
+    QStackedLayout* m_stack = nullptr;
+    SceneView* m_view = nullptr;
+    std::unique_ptr<PlaySurface> m_surface;
+    ScopedSubscription m_playSubscription;
+    ScopedSubscription m_touchSubscription;
+};
+
+} // namespace zantu::editor
