@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 class QWidget;
@@ -31,8 +32,12 @@ struct PlaySurfaceSetup {
     /// The project to play, its active scene first. The surface plays its own copy: nothing it does reaches
     /// the editor's project.
     ProjectPtr project;
-    /// Receives the game's log lines and failures for the console.
-    std::function<void(ConsoleLevel level, const std::string& message)> log;
+    /// Receives the game's log lines and failures for the console, with the script line they come from when
+    /// known.
+    std::function<void(ConsoleLevel level, const std::string& message, const std::optional<ConsoleLocation>& at)>
+        log;
+    /// Receives the animators' states as the game plays, at most ten times a second.
+    std::function<void(std::shared_ptr<const AnimatorDebugMap> states)> animatorDebug;
 };
 
 /// Starts a game on a surface; throws with the message to show when the game cannot start.

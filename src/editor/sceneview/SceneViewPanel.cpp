@@ -5,7 +5,9 @@
 #include <QStackedLayout>
 
 #include <exception>
+#include <optional>
 #include <stdexcept>
+#include <string>
 #include <utility>
 
 namespace zantu::editor {
@@ -65,11 +67,10 @@ void SceneViewPanel::followPlayMode(PlayMode mode) {
 }
 
 void SceneViewPanel::startGame() {
+    // A game that cannot start leaves Play Mode on with the reason in the console; Stop returns to editing.
     const auto fail = [this](const std::string& message) {
-        m_store.addConsole(ConsoleLevel::Error, message, kConsoleSource);
-        // Back to editing once this change has reached every listener.
-        QMetaObject::invokeMethod(
-            this, [this] { m_store.stopPlay(); }, Qt::QueuedConnection);
+        m_store.addConsole(ConsoleLevel::Error, message.empty() ? "Play Mode failed to start" : message,
+                           kConsoleSource);
     };
     if (!m_playSurfaces) {
         fail("Play Mode needs the game player, which this build of the editor does not have");
@@ -78,8 +79,13 @@ void SceneViewPanel::startGame() {
     PlaySurfaceSetup setup;
     setup.project = m_store.getState().project;
     EditorStore* store = &m_store;
-    setup.log = [store](ConsoleLevel level, const std::string& message) {
-        store->addConsole(level, message, kConsoleSource);
+    setup.log = [store](ConsoleLevel level, const std::string& message, const std::optional<ConsoleLocation>& at) {
+        store->addConsole(level, message, at ? at->file + ':' + std::to_string(at->line) : std::string("Runtime"), at);
+    };
+    setup.animatorDebug = [store](std::shared_ptr<const AnimatorDebugMap> states) {
+        if (store->getState().playMode != PlayMode::Editing) {
+            store->setAnimatorDebug(std::move(states));
+        }
     };
     try {
         if (!setup.project) {
@@ -88,12 +94,15 @@ void SceneViewPanel::startGame() {
         m_surface = m_playSurfaces(setup);
     } catch (const std::exception& error) {
         m_surface.reset();
-        fail(*error.what() != '\0' ? error.what() : "The game could not start");
+        fail(error.what());
         return;
     }
     if (!m_surface) {
-        fail("The game could not start");
+        fail({});
         return;
+    }
+    if (m_store.getState().playMode == PlayMode::Paused) {
+        m_surface->setPaused(true);
     }
     m_surface->setTouchControlsPreview(m_store.getState().previewTouchControls);
     QWidget* game = m_surface->widget();

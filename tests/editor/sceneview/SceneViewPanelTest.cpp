@@ -114,7 +114,15 @@ TEST_F(SceneViewPanelTest, PlayShowsTheGameAndStopBringsBackTheSameCameraAndScen
     EXPECT_EQ(log.alive, 0);
 }
 
-TEST_F(SceneViewPanelTest, AGameThatCannotStartIsReportedAndPlayEnds) {
+TEST_F(SceneViewPanelTest, TheGamePreviewWindowPlayingLeavesTheSceneViewEditing) {
+    show(fakes());
+    store->setDesktopPlayMode("playing");
+    store->setDesktopPlayMode("paused");
+    EXPECT_EQ(log.alive, 0);
+    EXPECT_TRUE(panel->view().isVisible());
+}
+
+TEST_F(SceneViewPanelTest, AGameThatCannotStartIsReportedAndStopReturnsToEditing) {
     struct Case {
         const char* name;
         PlaySurfaceFactory factory;
@@ -126,6 +134,8 @@ TEST_F(SceneViewPanelTest, AGameThatCannotStartIsReportedAndPlayEnds) {
          },
          "The project has no scenes"},
         {"no factory", {}, "Play Mode needs the game player, which this build of the editor does not have"},
+        {"no surface", [](const PlaySurfaceSetup&) { return std::unique_ptr<PlaySurface>(); },
+         "Play Mode failed to start"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -134,7 +144,9 @@ TEST_F(SceneViewPanelTest, AGameThatCannotStartIsReportedAndPlayEnds) {
         EXPECT_EQ(panel->playSurface(), nullptr);
         EXPECT_EQ(lastConsoleLine(), c.message);
         EXPECT_TRUE(panel->view().isVisible());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return store->getState().playMode == PlayMode::Editing; }));
+        EXPECT_EQ(store->getState().playMode, PlayMode::Playing);
+        store->stopPlay();
+        EXPECT_TRUE(panel->view().isVisible());
         panel.reset();
     }
 }

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace zantu::host {
 namespace {
 
@@ -92,6 +94,13 @@ TEST_F(ScenePlay, StopBringsBackTheEditorCameraAndTheUnchangedScene) {
               (Vector2{0, 0}));
     EXPECT_EQ(view.camera().position, camera.position);
     EXPECT_EQ(view.camera().zoom, camera.zoom);
+
+    // The game's own lines reach the console under "Runtime", the last one saying the scene is back.
+    const auto& console = *store->getState().consoleEntries;
+    EXPECT_TRUE(std::any_of(console.begin(), console.end(), [](const auto& entry) {
+        return entry->source == "Runtime" && entry->message == "Scene Main loaded";
+    }));
+    EXPECT_EQ(console.back()->message, "Play Mode stopped. Editor scene restored");
 }
 
 } // namespace

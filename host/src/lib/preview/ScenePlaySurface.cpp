@@ -1,9 +1,12 @@
 #include "lib/preview/ScenePlaySurface.h"
 
 #include "lib/preview/GameShell.h"
+#include "runtime/animation/AnimationSystem.h"
 #include "shared/utils/runtimeViewport.h"
 
+#include <optional>
 #include <utility>
+#include <variant>
 
 namespace zantu::host {
 namespace {
@@ -20,6 +23,37 @@ editor::ConsoleLevel consoleLevel(runtime::RuntimeLogLevel level) {
     return editor::ConsoleLevel::Info;
 }
 
+editor::ConsoleLocation consoleLocation(const runtime::ScriptSourceLocation& at) {
+    return {at.assetId, at.file, at.line, at.column, at.method, at.stack};
+}
+
+/// The animators' states as the editor keeps them; a snapshot names its clip, the editor wants its id.
+std::shared_ptr<const editor::AnimatorDebugMap> animatorDebugMap(const ProjectData& project,
+                                                                const runtime::AnimatorSnapshots& snapshots) {
+    auto states = std::make_shared<editor::AnimatorDebugMap>();
+    for (const AnimatorSnapshot& snapshot : snapshots) {
+        editor::AnimatorDebugState state;
+        state.stateName = snapshot.currentState.value_or("");
+        state.stateId = snapshot.currentStateId;
+        if (snapshot.currentAnimation) {
+            for (const AnimationClipPtr& clip : project.animations) {
+                if (clip && clip->name == *snapshot.currentAnimation) {
+                    state.clipId = clip->id;
+                    break;
+                }
+            }
+        }
+        state.frame = snapshot.frame;
+        state.normalizedTime = snapshot.normalizedTime;
+        state.speed = snapshot.speed;
+        for (const auto& [name, value] : snapshot.parameters) {
+            state.parameters[name] = std::visit([](auto v) { return Json(v); }, value);
+        }
+        states->emplace(snapshot.entityId, std::move(state));
+    }
+    return states;
+}
+
 } // namespace
 
 ScenePlaySurface::ScenePlaySurface(const editor::PlaySurfaceSetup& setup, GameSessionOptions options)
@@ -27,23 +61,37 @@ ScenePlaySurface::ScenePlaySurface(const editor::PlaySurfaceSetup& setup, GameSe
     m_shell->setObjectName(QStringLiteral("scenePlaySurface"));
     m_shell->setBackground(gameBackground(setup.project->settings.backgroundColor));
     const auto log = setup.log;
-    options.log = [log](runtime::RuntimeLogLevel level, const std::string& message) {
+    const auto say = [log](editor::ConsoleLevel level, const std::string& message) {
         if (log) {
-            log(consoleLevel(level), message);
+            log(level, message, std::nullopt);
         }
     };
-    options.warn = [log](const std::string& message) {
+    options.logAt = [log](runtime::RuntimeLogLevel level, const std::string& message,
+                          const std::optional<runtime::ScriptSourceLocation>& at) {
         if (log) {
-            log(editor::ConsoleLevel::Warning, message);
+            log(consoleLevel(level), message, at ? std::optional(consoleLocation(*at)) : std::nullopt);
         }
     };
+    options.log = [say](runtime::RuntimeLogLevel level, const std::string& message) {
+        say(consoleLevel(level), message);
+    };
+    options.warn = [say](const std::string& message) { say(editor::ConsoleLevel::Warning, message); };
     GameShell* shell = m_shell;
-    options.renderFailed = [log, shell](const std::string& message) {
+    options.renderFailed = [say, shell](const std::string& message) {
         shell->showStatus(QString::fromStdString(message), true);
-        if (log) {
-            log(editor::ConsoleLevel::Error, message);
-        }
+        say(editor::ConsoleLevel::Error, message);
     };
+    if (setup.animatorDebug) {
+        options.animatorDebug = [this, project = setup.project, report = setup.animatorDebug](const runtime::AnimatorSnapshots& snapshots) {
+            // The inspector reads these as a person would: ten times a second is plenty.
+            const double now = m_shell->view().clockMs();
+            if (m_lastAnimatorDebugMs >= 0 && now - m_lastAnimatorDebugMs < 100) {
+                return;
+            }
+            m_lastAnimatorDebugMs = now;
+            report(animatorDebugMap(*project, snapshots));
+        };
+    }
     try {
         m_session = std::make_unique<GameSession>(m_shell->view(), setup.project, runtimeViewport(*setup.project),
                                                   std::move(options));

@@ -24,6 +24,7 @@ public:
 private:
     GameShell* m_shell;
     std::unique_ptr<GameSession> m_session;
+    double m_lastAnimatorDebugMs = -1;
 };
 
 /// The factory the desktop program gives the editor: surfaces with the game windows' systems (scripts, audio,
