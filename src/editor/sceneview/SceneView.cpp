@@ -1,6 +1,8 @@
 #include "editor/sceneview/SceneView.h"
 
 #include "editor/sceneview/GridLayer.h"
+#include "editor/sceneview/sceneDrop.h"
+#include "engine/assets/assetKinds.h"
 #include "renderer/draw/Canvas.h"
 #include "renderer/gfx/Color.h"
 #include "renderer/gl/GraphicsDevice.h"
@@ -17,8 +19,13 @@
 #include "shared/utils/transforms.h"
 
 #include <QContextMenuEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QOpenGLContext>
 #include <QWheelEvent>
@@ -78,6 +85,53 @@ std::vector<std::string> topLevel(const SceneData& scene, const std::vector<std:
     return result;
 }
 
+/// Whether a drag carries something the view can drop: asset ids, a prefab or files.
+bool takesDrop(const QMimeData& data) {
+    if (data.hasFormat(kAssetsDragType) || data.hasFormat(kAssetDragType) || data.hasFormat(kPrefabDragType)) {
+        return true;
+    }
+    if (data.hasText() && data.text().startsWith(QStringLiteral("zantu-assets:"))) {
+        return true;
+    }
+    const QList<QUrl> urls = data.urls();
+    return std::any_of(urls.begin(), urls.end(), [](const QUrl& url) { return url.isLocalFile(); });
+}
+
+/// Reads a drag's data: the prefab, else the asset ids (list, single id, text form), else the local files.
+/// Files that cannot be read are reported and left out.
+SceneDrop readDrop(const QMimeData& data, EditorStore& store) {
+    SceneDrop drop;
+    if (data.hasFormat(kPrefabDragType)) {
+        drop.prefabId = QString::fromUtf8(data.data(kPrefabDragType)).toStdString();
+        return drop;
+    }
+    if (data.hasFormat(kAssetsDragType)) {
+        drop.assetIds = assetIdsFromJson(data.data(kAssetsDragType).toStdString());
+    } else if (data.hasFormat(kAssetDragType)) {
+        drop.assetIds.push_back(QString::fromUtf8(data.data(kAssetDragType)).toStdString());
+    } else if (data.hasText()) {
+        drop.assetIds = assetIdsFromText(data.text().toStdString());
+    }
+    if (!drop.assetIds.empty()) {
+        return drop;
+    }
+    for (const QUrl& url : data.urls()) {
+        if (!url.isLocalFile()) {
+            continue;
+        }
+        QFile file(url.toLocalFile());
+        const std::string name = QFileInfo(file).fileName().toStdString();
+        if (!file.open(QIODevice::ReadOnly)) {
+            store.addConsole(ConsoleLevel::Error, "Could not read " + name + ": " + file.errorString().toStdString(),
+                             "Assets");
+            continue;
+        }
+        const QByteArray bytes = file.readAll();
+        drop.files.push_back({name, std::string(mimeTypeForFileName(name)), bytes.toStdString()});
+    }
+    return drop;
+}
+
 template <class T> std::shared_ptr<T> copyOf(const T& record) {
     return std::static_pointer_cast<T>(record.clone());
 }
@@ -94,6 +148,16 @@ SceneView::SceneView(EditorStore& store, QWidget* parent) : QOpenGLWidget(parent
     m_readout->setStyleSheet(QStringLiteral("color: #c8d2cc; background: rgba(16, 20, 24, 170); padding: 3px 6px;"
                                             "border-radius: 4px;"));
     updateReadout();
+    setAcceptDrops(true);
+    m_dropHint = new QLabel(this);
+    m_dropHint->setObjectName(QStringLiteral("sceneViewDropHint"));
+    m_dropHint->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_dropHint->setAlignment(Qt::AlignCenter);
+    m_dropHint->setText(QStringLiteral("<b>Drop into scene</b><br><span style=\"color:#9fb3a8\">Images create sprites · "
+                                       "Prefabs create instances</span>"));
+    m_dropHint->setStyleSheet(QStringLiteral("color: #e4ece7; background: rgba(16, 20, 24, 200); padding: 14px 22px;"
+                                             "border: 1px dashed #8fd16a; border-radius: 8px;"));
+    m_dropHint->hide();
     m_subscription = ScopedSubscription(
         subscribeSelector(m_store, shownState, [this](const auto&, const auto&) { sceneChanged(); }));
 }
@@ -131,6 +195,65 @@ void SceneView::updateReadout() {
     m_readout->setText(readout());
     m_readout->adjustSize();
     m_readout->move(8, std::max(0, height() - m_readout->height() - 8));
+    if (m_dropHint) {
+        m_dropHint->adjustSize();
+        m_dropHint->move((width() - m_dropHint->width()) / 2, (height() - m_dropHint->height()) / 2);
+    }
+}
+
+bool SceneView::dropActive() const {
+    return m_dropHint->isVisible();
+}
+
+void SceneView::setDropActive(bool active) {
+    m_dropHint->setVisible(active);
+    if (active) {
+        updateReadout();
+        m_dropHint->raise();
+    }
+}
+
+void SceneView::dragEnterEvent(QDragEnterEvent* event) {
+    if (!editing() || !event->mimeData() || !takesDrop(*event->mimeData())) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    setDropActive(true);
+}
+
+void SceneView::dragMoveEvent(QDragMoveEvent* event) {
+    if (!editing()) {
+        event->ignore();
+        setDropActive(false);
+        return;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    m_cursorWorld = screenToWorld(event->position());
+    updateReadout();
+}
+
+void SceneView::dragLeaveEvent(QDragLeaveEvent* event) {
+    setDropActive(false);
+    event->accept();
+}
+
+void SceneView::dropEvent(QDropEvent* event) {
+    setDropActive(false);
+    if (!editing() || !event->mimeData()) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    try {
+        dropIntoScene(m_store, readDrop(*event->mimeData(), m_store), screenToWorld(event->position()));
+    } catch (const std::exception& error) {
+        m_store.addConsole(ConsoleLevel::Error, *error.what() ? error.what() : "The drop failed", "Scene View");
+    }
+    setFocus(Qt::OtherFocusReason);
 }
 
 Vector2 SceneView::canvasSize() const {

@@ -41,6 +41,8 @@ public:
     QString readout() const;
     /// What a full render or patch failed with, or empty.
     const QString& graphicsError() const { return m_graphicsError; }
+    /// Whether a drag the view takes is over it (the "Drop into scene" hint shows).
+    bool dropActive() const;
     /// Canvas pixels to world units with the current camera.
     Vector2 screenToWorld(QPointF point) const;
 
@@ -54,6 +56,10 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     enum class DragMode { Pan, Gizmo, Entity, UIAnchor };
@@ -88,6 +94,7 @@ private:
     void dragAnchors(QPointF screen);
     void endDrag();
     bool editing() const;
+    void setDropActive(bool active);
 
     EditorStore& m_store;
     ScopedSubscription m_subscription;
@@ -102,6 +109,7 @@ private:
     std::optional<Drag> m_drag;
     Vector2 m_cursorWorld;
     QLabel* m_readout = nullptr;
+    QLabel* m_dropHint = nullptr;
 };
 
 } // namespace zantu::editor

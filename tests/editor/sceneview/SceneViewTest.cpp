@@ -7,6 +7,7 @@
 #include "shared/types/components/transform.h"
 #include "shared/types/project.h"
 
+#include <QMimeData>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -84,6 +85,36 @@ TEST_F(SceneViewTest, WheelZoomsAboutThePointerWithinItsLimits) {
     EXPECT_TRUE(view->readout().startsWith("400 %"));
     view->frameAll();
     EXPECT_EQ(view->camera().zoom, EditorCamera::kDefaultZoom);
+}
+
+TEST_F(SceneViewTest, AssetDragShowsTheHintAndDropsSpritesAtThePointer) {
+    auto project = std::make_shared<ProjectData>(*store->getState().project);
+    auto image = std::make_shared<AssetData>();
+    image->id = "hero";
+    image->name = "hero.png";
+    image->type = "image";
+    project->assets.push_back(image);
+    store->replaceProject(project);
+    QMimeData data;
+    data.setData("application/x-zantu-assets", R"(["hero"])");
+    const QPointF at = centre + QPoint(85, 0); // world (100, 80) at 85 %
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view.get(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    EXPECT_TRUE(view->dropActive());
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view.get(), &drop);
+    EXPECT_FALSE(view->dropActive());
+    const auto& entities = store->getState().activeScene()->entities;
+    ASSERT_EQ(entities.size(), 2u);
+    EXPECT_EQ(entities.back()->component<SpriteRendererComponent>()->assetId.value_or(""), "hero");
+    EXPECT_NEAR(entities.back()->component<TransformComponent>()->position.x, 100, 0.11);
+
+    QMimeData other;
+    other.setText("hello");
+    QDragEnterEvent refused(at.toPoint(), Qt::CopyAction, &other, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view.get(), &refused);
+    EXPECT_FALSE(refused.isAccepted());
 }
 
 } // namespace
