@@ -378,8 +378,16 @@ void SceneView::mousePressEvent(QMouseEvent* event) {
         return;
     const QPointF p = event->position();
     const Vector2 world = screenToWorld(p);
-    if (event->button() == Qt::MiddleButton || event->button() == Qt::RightButton ||
-        (event->modifiers() & Qt::AltModifier)) {
+    const bool alt = event->modifiers() & Qt::AltModifier;
+    if (m_sceneDirty) {
+        makeCurrent();
+        paintGL(); // picking answers from what the renderer last built
+        doneCurrent();
+    }
+    const auto handle = m_renderer->pickGizmo({static_cast<float>(p.x()), static_cast<float>(p.y())});
+    if (event->button() == Qt::LeftButton && !alt && !handle && startTilePainting(world))
+        return;
+    if (event->button() == Qt::MiddleButton || event->button() == Qt::RightButton || alt) {
         m_drag = Drag{};
         m_drag->mode = DragMode::Pan;
         m_drag->lastScreen = p;
@@ -387,15 +395,32 @@ void SceneView::mousePressEvent(QMouseEvent* event) {
     }
     if (event->button() != Qt::LeftButton)
         return;
-    if (m_sceneDirty) {
-        makeCurrent();
-        paintGL(); // picking answers from what the renderer last built
-        doneCurrent();
-    }
-    const auto handle = m_renderer->pickGizmo({static_cast<float>(p.x()), static_cast<float>(p.y())});
     if (handle && startGizmoDrag(*handle, world))
         return;
     startSelectionDrag(event, world);
+}
+
+bool SceneView::startTilePainting(Vector2 world) {
+    const EditorState& state = m_store.getState();
+    if (!state.tilemapEditing || !state.selectedIds || state.selectedIds->size() != 1)
+        return false;
+    const std::string& id = state.selectedIds->front();
+    const EntityData* entity = state.activeScene()->findEntity(id);
+    if (!entity || !entity->enabledComponent<TilemapComponent>())
+        return false;
+    Drag drag;
+    drag.mode = DragMode::Tilemap;
+    drag.entityId = id;
+    drag.pointerStart = world;
+    m_store.beginHistoryTransaction(); // one stroke or fill, one undo step
+    drag.transaction = true;
+    m_drag = std::move(drag);
+    if (state.tilemapTool == TilemapTool::Rectangle) {
+        m_drag->tileStart = world;
+    } else {
+        m_store.paintTileAt(id, world);
+    }
+    return true;
 }
 
 bool SceneView::startGizmoDrag(const std::string& handle, Vector2 world) {
@@ -501,6 +526,10 @@ void SceneView::mouseMoveEvent(QMouseEvent* event) {
         case DragMode::Gizmo:
             dragGizmo(m_cursorWorld);
             break;
+        case DragMode::Tilemap:
+            if (!m_drag->tileStart)
+                m_store.paintTileAt(m_drag->entityId, m_cursorWorld);
+            break;
         }
     } catch (const std::exception& error) {
         m_store.addConsole(ConsoleLevel::Error, error.what(), "Scene View");
@@ -571,7 +600,14 @@ void SceneView::dragGizmo(Vector2 world) {
     }
 }
 
-void SceneView::mouseReleaseEvent(QMouseEvent*) {
+void SceneView::mouseReleaseEvent(QMouseEvent* event) {
+    if (m_drag && m_drag->mode == DragMode::Tilemap && m_drag->tileStart && editing()) {
+        try {
+            m_store.fillTileRect(m_drag->entityId, *m_drag->tileStart, screenToWorld(event->position()));
+        } catch (const std::exception& error) {
+            m_store.addConsole(ConsoleLevel::Error, error.what(), "Scene View");
+        }
+    }
     endDrag();
 }
 

@@ -62,11 +62,13 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    enum class DragMode { Pan, Gizmo, Entity, UIAnchor };
+    enum class DragMode { Pan, Gizmo, Entity, UIAnchor, Tilemap };
     struct Drag {
         DragMode mode = DragMode::Pan;
         QPointF lastScreen;
         Vector2 pointerStart;
+        /// The world point a rectangle fill starts from.
+        std::optional<Vector2> tileStart;
         std::string entityId;
         std::string handle;
         std::shared_ptr<const TransformComponent> transformStart;
@@ -88,6 +90,7 @@ private:
     void updateReadout();
     Vector2 canvasSize() const;
     bool startGizmoDrag(const std::string& handle, Vector2 world);
+    bool startTilePainting(Vector2 world);
     void startSelectionDrag(QMouseEvent* event, Vector2 world);
     void dragGizmo(Vector2 world);
     void dragEntities(Vector2 world);

@@ -4,6 +4,7 @@
 #include "../panelTestSupport.h"
 #include "engine/core/Scene.h"
 #include "shared/types/components/sprite.h"
+#include "shared/types/components/tilemap.h"
 #include "shared/types/components/transform.h"
 #include "shared/types/project.h"
 
@@ -115,6 +116,48 @@ TEST_F(SceneViewTest, AssetDragShowsTheHintAndDropsSpritesAtThePointer) {
     QDragEnterEvent refused(at.toPoint(), Qt::CopyAction, &other, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(view.get(), &refused);
     EXPECT_FALSE(refused.isAccepted());
+}
+
+/// Painted cells of a tilemap's first layer, row by row ("#" painted, "." empty).
+std::string paintedCells(const TilemapComponent& tilemap) {
+    std::string cells;
+    for (std::size_t i = 0; i < tilemap.layers.front().tiles.size(); ++i) {
+        cells += tilemap.layers.front().tiles[i] >= 0 ? '#' : '.';
+        if ((i + 1) % static_cast<std::size_t>(tilemap.columns) == 0)
+            cells += '|';
+    }
+    return cells;
+}
+
+TEST_F(SceneViewTest, TileStrokesAndRectanglesAreOneUndoStepEach) {
+    const std::string ground = store->createEmptyEntity();
+    store->updateComponent(ground, createTransform({200, 200}));
+    store->updateComponent(ground, createTilemap(4, 2));
+    store->selectEntity(ground);
+    store->setTilemapEditing(true);
+    store->setSelectedTile(1);
+    const auto cells = [&] { return paintedCells(*entity(ground).component<TilemapComponent>()); };
+    // World (216, 216), the middle of cell (0, 0), sits at canvas (503.6, 355.6); a cell is 27.2 px wide.
+    const auto cellPoint = [](int column, int row) { return QPoint(504 + column * 27, 356 + row * 27); };
+    ASSERT_EQ(cells(), "....|....|");
+
+    QTest::mousePress(view.get(), Qt::LeftButton, {}, cellPoint(0, 0));
+    QTest::mouseMove(view.get(), cellPoint(1, 0));
+    QTest::mouseMove(view.get(), cellPoint(2, 0));
+    QTest::mouseRelease(view.get(), Qt::LeftButton, {}, cellPoint(2, 0));
+    EXPECT_EQ(cells(), "###.|....|");
+
+    store->setTilemapTool(TilemapTool::Rectangle);
+    QTest::mousePress(view.get(), Qt::LeftButton, {}, cellPoint(1, 1));
+    QTest::mouseMove(view.get(), cellPoint(3, 1));
+    QTest::mouseRelease(view.get(), Qt::LeftButton, {}, cellPoint(3, 1));
+    EXPECT_EQ(cells(), "###.|.###|");
+    EXPECT_EQ(*store->getState().selectedIds, std::vector<std::string>{ground}) << "painting never picks";
+
+    store->undo();
+    EXPECT_EQ(cells(), "###.|....|");
+    store->undo();
+    EXPECT_EQ(cells(), "....|....|");
 }
 
 } // namespace
