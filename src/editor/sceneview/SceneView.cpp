@@ -1,6 +1,7 @@
 #include "editor/sceneview/SceneView.h"
 
 #include "editor/sceneview/GridLayer.h"
+#include "editor/sceneview/TouchLayoutEditor.h"
 #include "editor/sceneview/sceneDrop.h"
 #include "engine/assets/assetKinds.h"
 #include "renderer/draw/Canvas.h"
@@ -158,6 +159,7 @@ SceneView::SceneView(EditorStore& store, QWidget* parent) : QOpenGLWidget(parent
     m_dropHint->setStyleSheet(QStringLiteral("color: #e4ece7; background: rgba(16, 20, 24, 200); padding: 14px 22px;"
                                              "border: 1px dashed #8fd16a; border-radius: 8px;"));
     m_dropHint->hide();
+    m_touchLayout = new TouchLayoutEditor(store, this);
     m_subscription = ScopedSubscription(
         subscribeSelector(m_store, shownState, [this](const auto&, const auto&) { sceneChanged(); }));
 }
@@ -300,6 +302,7 @@ void SceneView::initializeGL() {
 }
 
 void SceneView::resizeGL(int width, int height) {
+    m_touchLayout->setGeometry(rect());
     if (m_renderer)
         m_renderer->resize({static_cast<float>(width), static_cast<float>(height)});
     updateReadout();

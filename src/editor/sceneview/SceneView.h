@@ -23,6 +23,7 @@ class SceneRenderer;
 namespace zantu::editor {
 
 class GridLayer;
+class TouchLayoutEditor;
 
 /// The scene view: the active scene drawn by the game's own renderer in editor mode, with the editor camera
 /// (wheel zoom about the pointer, pan with the middle or right button or Alt), the grid, the selection and
@@ -41,6 +42,8 @@ public:
     QString readout() const;
     /// What a full render or patch failed with, or empty.
     const QString& graphicsError() const { return m_graphicsError; }
+    /// The touch-controls layout editor over the view (shown while the Input Map edits the layout).
+    TouchLayoutEditor* touchLayoutEditor() const { return m_touchLayout; }
     /// Whether a drag the view takes is over it (the "Drop into scene" hint shows).
     bool dropActive() const;
     /// Canvas pixels to world units with the current camera.
@@ -113,6 +116,7 @@ private:
     Vector2 m_cursorWorld;
     QLabel* m_readout = nullptr;
     QLabel* m_dropHint = nullptr;
+    TouchLayoutEditor* m_touchLayout = nullptr;
 };
 
 } // namespace zantu::editor

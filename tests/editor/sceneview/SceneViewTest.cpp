@@ -1,6 +1,8 @@
 // The scene view in a real window on a virtual display: picking, dragging as one undo step, zoom.
 #include "editor/sceneview/SceneView.h"
 
+#include "editor/sceneview/TouchLayoutEditor.h"
+
 #include "../panelTestSupport.h"
 #include "engine/core/Scene.h"
 #include "shared/types/components/sprite.h"
@@ -158,6 +160,42 @@ TEST_F(SceneViewTest, TileStrokesAndRectanglesAreOneUndoStepEach) {
     EXPECT_EQ(cells(), "###.|....|");
     store->undo();
     EXPECT_EQ(cells(), "....|....|");
+}
+
+TEST_F(SceneViewTest, TouchLayoutEditingDragsAButtonInOneUndoStep) {
+    TouchLayoutEditor* overlay = view->touchLayoutEditor();
+    EXPECT_FALSE(overlay->isVisible());
+    store->setEditingTouchControlsLayout(true);
+    ASSERT_TRUE(overlay->isVisible());
+    ASSERT_EQ(overlay->size(), view->size());
+
+    const TouchControlsSettings before = overlay->controls();
+    const auto handles = touchHandles(before, {640, 480});
+    ASSERT_GE(handles.size(), 2u);
+    const TouchHandle& button = handles[1];
+    const QPoint grab(static_cast<int>(button.left + 6), static_cast<int>(button.top + 6));
+    QTest::mousePress(overlay, Qt::LeftButton, {}, grab);
+    QTest::mouseMove(overlay, grab + QPoint(-32, -24));
+    EXPECT_FALSE(overlay->dragText().isEmpty());
+    QTest::mouseMove(overlay, grab + QPoint(-64, -48)); // 10 % of the width left, 10 % of the height up
+    QTest::mouseRelease(overlay, Qt::LeftButton, {}, grab + QPoint(-64, -48));
+    const TouchButtonSettings& was = (*before.buttons)[0];
+    const TouchButtonSettings& now = (*overlay->controls().buttons)[0];
+    EXPECT_EQ(now.id, button.id);
+    EXPECT_NEAR(now.x, std::min(100.0, was.x + 10), 1e-9);
+    EXPECT_NEAR(now.y, std::min(100.0, was.y + 10), 1e-9);
+    EXPECT_TRUE(overlay->dragText().isEmpty());
+    EXPECT_TRUE(store->getState().selectedIds->empty()) << "the scene below is not touched";
+
+    store->undo();
+    EXPECT_EQ(overlay->controls(), before);
+
+    store->startPlay();
+    EXPECT_FALSE(overlay->isVisible()) << "hidden while the game plays";
+    store->stopPlay();
+    EXPECT_TRUE(overlay->isVisible());
+    store->setEditingTouchControlsLayout(false);
+    EXPECT_FALSE(overlay->isVisible());
 }
 
 } // namespace
