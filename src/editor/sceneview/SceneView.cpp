@@ -25,7 +25,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QToolButton>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QOpenGLContext>
@@ -143,11 +145,46 @@ SceneView::SceneView(EditorStore& store, QWidget* parent) : QOpenGLWidget(parent
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     setMinimumSize(120, 90);
-    m_readout = new QLabel(this);
-    m_readout->setObjectName(QStringLiteral("sceneViewReadout"));
-    m_readout->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_readout->setStyleSheet(QStringLiteral("color: #c8d2cc; background: rgba(16, 20, 24, 170); padding: 3px 6px;"
-                                            "border-radius: 4px;"));
+    const QString chip = QStringLiteral("color: #c8d2cc; background: rgba(16, 20, 24, 170); padding: 3px 7px;"
+                                        "border-radius: 4px;");
+    const auto label = [&](const char* name) {
+        auto* made = new QLabel(this);
+        made->setObjectName(QString::fromLatin1(name));
+        made->setAttribute(Qt::WA_TransparentForMouseEvents);
+        made->setStyleSheet(chip);
+        made->setTextFormat(Qt::RichText);
+        return made;
+    };
+    m_readout = label("sceneViewReadout");
+    m_world = label("sceneViewWorld");
+    m_hint = label("sceneViewHint");
+    m_hint->setText(QStringLiteral("Q/W/E/R tools · Alt-drag pan · Scroll zoom"));
+    m_zoomBar = new QWidget(this);
+    m_zoomBar->setObjectName(QStringLiteral("sceneViewZoom"));
+    m_zoomBar->setStyleSheet(QStringLiteral("#sceneViewZoom { background: rgba(16, 20, 24, 170); border-radius: 4px; }"
+                                            "QToolButton { color: #c8d2cc; border: none; padding: 1px 6px; }"
+                                            "QToolButton:hover { background: rgba(143, 209, 106, 60); }"
+                                            "QLabel { color: #c8d2cc; }"));
+    auto* zoomLayout = new QHBoxLayout(m_zoomBar);
+    zoomLayout->setContentsMargins(2, 1, 2, 1);
+    zoomLayout->setSpacing(2);
+    const auto zoomButton = [&](const QString& text, const QString& tip, double factor) {
+        auto* button = new QToolButton(m_zoomBar);
+        button->setText(text);
+        button->setToolTip(tip);
+        button->setAccessibleName(tip);
+        button->setFocusPolicy(Qt::NoFocus);
+        connect(button, &QToolButton::clicked, this, [this, factor] { zoomAtCentre(factor); });
+        return button;
+    };
+    zoomLayout->addWidget(zoomButton(QStringLiteral("−"), QStringLiteral("Zoom out"), 0.9));
+    m_zoom = new QLabel(m_zoomBar);
+    m_zoom->setMinimumWidth(38);
+    m_zoom->setAlignment(Qt::AlignCenter);
+    zoomLayout->addWidget(m_zoom);
+    zoomLayout->addWidget(zoomButton(QStringLiteral("+"), QStringLiteral("Zoom in"), 1.1));
+    m_snapSubscription = ScopedSubscription(subscribeSelector(
+        m_store, [](const EditorState& s) { return s.snapEnabled; }, [this](bool, bool) { updateReadout(); }));
     updateReadout();
     setAcceptDrops(true);
     m_dropHint = new QLabel(this);
@@ -162,6 +199,8 @@ SceneView::SceneView(EditorStore& store, QWidget* parent) : QOpenGLWidget(parent
     m_touchLayout = new TouchLayoutEditor(store, this);
     m_subscription = ScopedSubscription(
         subscribeSelector(m_store, shownState, [this](const auto&, const auto&) { sceneChanged(); }));
+    m_world->setText(worldText());
+    placeHeadsUp();
 }
 
 SceneView::~SceneView() {
@@ -186,21 +225,62 @@ void SceneView::frameAll() {
     update();
 }
 
+QString SceneView::zoomText() const {
+    return QStringLiteral("%1%").arg(std::lround(m_camera.zoom * 100));
+}
+
 QString SceneView::readout() const {
-    return QStringLiteral("%1 %   X %2  Y %3")
-        .arg(std::lround(m_camera.zoom * 100))
+    const EditorState& state = m_store.getState();
+    const QString snap = state.snapEnabled && state.project
+                             ? QStringLiteral("Snap %1px").arg(state.project->settings.gridSize)
+                             : QStringLiteral("Free move");
+    return QStringLiteral("X %1   Y %2   %3")
         .arg(std::lround(m_cursorWorld.x))
-        .arg(std::lround(m_cursorWorld.y));
+        .arg(std::lround(m_cursorWorld.y))
+        .arg(snap);
+}
+
+QString SceneView::worldText() const {
+    std::size_t count = 0;
+    try {
+        if (const ScenePtr scene = m_store.getState().activeScene())
+            count = scene->entities.size();
+    } catch (const std::exception&) {
+        count = 0;
+    }
+    return QStringLiteral("World   %1 objects").arg(count);
 }
 
 void SceneView::updateReadout() {
     m_readout->setText(readout());
+    m_zoom->setText(zoomText());
+    placeHeadsUp();
+}
+
+void SceneView::placeHeadsUp() {
+    const int margin = 8;
     m_readout->adjustSize();
-    m_readout->move(8, std::max(0, height() - m_readout->height() - 8));
+    m_readout->move(std::max(0, width() - m_readout->width() - margin),
+                    std::max(0, height() - m_readout->height() - margin));
+    m_hint->adjustSize();
+    m_hint->move(margin, std::max(0, height() - m_hint->height() - margin));
+    m_hint->setVisible(m_hint->width() + m_readout->width() + 3 * margin <= width());
+    m_world->adjustSize();
+    m_world->move(margin, margin);
+    m_zoomBar->adjustSize();
+    m_zoomBar->move(std::max(0, width() - m_zoomBar->width() - margin), margin);
     if (m_dropHint) {
         m_dropHint->adjustSize();
         m_dropHint->move((width() - m_dropHint->width()) / 2, (height() - m_dropHint->height()) / 2);
     }
+}
+
+void SceneView::zoomAtCentre(double factor) {
+    if (!editing())
+        return;
+    m_camera.zoomAt({width() / 2.0, height() / 2.0}, canvasSize(), factor);
+    updateReadout();
+    update();
 }
 
 bool SceneView::dropActive() const {
@@ -272,6 +352,8 @@ bool SceneView::editing() const {
 
 void SceneView::sceneChanged() {
     m_sceneDirty = true;
+    m_world->setText(worldText());
+    m_world->adjustSize();
     update();
 }
 

@@ -38,8 +38,13 @@ public:
     void frameAll();
 
     const EditorCamera& camera() const { return m_camera; }
-    /// The corner read-out: "{zoom} %" and the cursor's world position.
+    /// The zoom read-out at the top right ("85%").
+    QString zoomText() const;
+    /// The read-out at the bottom right: the cursor's world position and the snapping ("X 12   Y -40   Snap 32px"
+    /// or "... Free move").
     QString readout() const;
+    /// The line at the top left: "World" and the active scene's entity count.
+    QString worldText() const;
     /// What a full render or patch failed with, or empty.
     const QString& graphicsError() const { return m_graphicsError; }
     /// The touch-controls layout editor over the view (shown while the Input Map edits the layout).
@@ -91,6 +96,8 @@ private:
     void renderScene();
     void releaseGraphics();
     void updateReadout();
+    void placeHeadsUp();
+    void zoomAtCentre(double factor);
     Vector2 canvasSize() const;
     bool startGizmoDrag(const std::string& handle, Vector2 world);
     bool startTilePainting(Vector2 world);
@@ -115,6 +122,11 @@ private:
     std::optional<Drag> m_drag;
     Vector2 m_cursorWorld;
     QLabel* m_readout = nullptr;
+    QLabel* m_world = nullptr;
+    QLabel* m_hint = nullptr;
+    QWidget* m_zoomBar = nullptr;
+    QLabel* m_zoom = nullptr;
+    ScopedSubscription m_snapSubscription;
     QLabel* m_dropHint = nullptr;
     TouchLayoutEditor* m_touchLayout = nullptr;
 };

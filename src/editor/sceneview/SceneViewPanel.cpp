@@ -2,8 +2,10 @@
 
 #include "editor/sceneview/SceneView.h"
 
+#include <QLabel>
 #include <QStackedLayout>
 
+#include <algorithm>
 #include <exception>
 #include <optional>
 #include <stdexcept>
@@ -25,6 +27,17 @@ SceneViewPanel::SceneViewPanel(EditorStore& store, PlaySurfaceFactory playSurfac
     m_view = new SceneView(store, this);
     m_stack->addWidget(m_view);
     setFocusProxy(m_view);
+    const auto label = [this](const char* name, const QString& text) {
+        auto* made = new QLabel(text, this);
+        made->setObjectName(QString::fromLatin1(name));
+        made->setAttribute(Qt::WA_TransparentForMouseEvents);
+        made->setStyleSheet(QStringLiteral("color: #c8d2cc; background: rgba(16, 20, 24, 170); padding: 3px 7px;"
+                                           "border-radius: 4px;"));
+        made->hide();
+        return made;
+    };
+    m_gameLine = label("playModeLine", QString());
+    m_gameHint = label("playModeHint", QStringLiteral("A / D or arrows to move / Space to jump"));
 
     m_playSubscription = ScopedSubscription(subscribeSelector(
         m_store, [](const EditorState& s) { return s.playMode; },
@@ -43,6 +56,33 @@ SceneViewPanel::~SceneViewPanel() {
     m_playSubscription = ScopedSubscription();
     m_touchSubscription = ScopedSubscription();
     m_surface.reset();
+}
+
+QString SceneViewPanel::gameText() const {
+    return m_gameLine->isVisibleTo(this) ? m_gameLine->text() : QString();
+}
+
+void SceneViewPanel::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    showGameTexts();
+}
+
+void SceneViewPanel::showGameTexts() {
+    const PlayMode mode = m_store.getState().playMode;
+    const bool shown = m_surface != nullptr;
+    m_gameLine->setVisible(shown);
+    m_gameHint->setVisible(shown);
+    if (!shown) {
+        return;
+    }
+    m_gameLine->setText(mode == PlayMode::Paused ? QStringLiteral("Game   Simulation paused")
+                                                 : QStringLiteral("Game   Simulation running"));
+    m_gameLine->adjustSize();
+    m_gameHint->adjustSize();
+    m_gameLine->move(8, 8);
+    m_gameHint->move(8, std::max(0, height() - m_gameHint->height() - 8));
+    m_gameLine->raise();
+    m_gameHint->raise();
 }
 
 void SceneViewPanel::followPlayMode(PlayMode mode) {
@@ -64,6 +104,7 @@ void SceneViewPanel::followPlayMode(PlayMode mode) {
         }
         break;
     }
+    showGameTexts();
 }
 
 void SceneViewPanel::startGame() {

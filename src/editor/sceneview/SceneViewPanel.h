@@ -8,6 +8,7 @@
 
 #include <memory>
 
+class QLabel;
 class QStackedLayout;
 
 namespace zantu::editor {
@@ -28,17 +29,25 @@ public:
     SceneView& view() { return *m_view; }
     /// The running game's surface, or null while editing.
     PlaySurface* playSurface() const { return m_surface.get(); }
+    /// The line over the game at the top left ("Game   Simulation running"); empty while editing.
+    QString gameText() const;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void followPlayMode(PlayMode mode);
     void startGame();
     void endGame();
+    void showGameTexts();
 
     EditorStore& m_store;
     PlaySurfaceFactory m_playSurfaces;
     QStackedLayout* m_stack = nullptr;
     SceneView* m_view = nullptr;
     std::unique_ptr<PlaySurface> m_surface;
+    QLabel* m_gameLine = nullptr;
+    QLabel* m_gameHint = nullptr;
     ScopedSubscription m_playSubscription;
     ScopedSubscription m_touchSubscription;
 };

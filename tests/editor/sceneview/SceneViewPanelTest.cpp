@@ -94,13 +94,16 @@ TEST_F(SceneViewPanelTest, PlayShowsTheGameAndStopBringsBackTheSameCameraAndScen
     EXPECT_TRUE(panel->playSurface()->widget()->isVisible());
     EXPECT_EQ(log.calls, std::vector<std::string>{"touch on"});
 
+    EXPECT_EQ(panel->gameText(), "Game   Simulation running");
     store->pausePlay();
+    EXPECT_EQ(panel->gameText(), "Game   Simulation paused");
     store->startPlay();
     store->setPreviewTouchControls(false);
     EXPECT_EQ(log.calls, (std::vector<std::string>{"touch on", "pause", "resume", "touch off"}));
 
     store->stopPlay();
     EXPECT_EQ(log.alive, 0);
+    EXPECT_EQ(panel->gameText(), "");
     EXPECT_EQ(panel->playSurface(), nullptr);
     EXPECT_TRUE(view.isVisible());
     EXPECT_EQ(store->getState().project, project);

@@ -12,6 +12,7 @@
 
 #include <QMimeData>
 #include <QTest>
+#include <QToolButton>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
@@ -85,9 +86,25 @@ TEST_F(SceneViewTest, WheelZoomsAboutThePointerWithinItsLimits) {
         QApplication::sendEvent(view.get(), &wheel);
     }
     EXPECT_EQ(view->camera().zoom, EditorCamera::kMaxZoom);
-    EXPECT_TRUE(view->readout().startsWith("400 %"));
+    EXPECT_EQ(view->zoomText(), "400%");
     view->frameAll();
     EXPECT_EQ(view->camera().zoom, EditorCamera::kDefaultZoom);
+    EXPECT_EQ(view->zoomText(), "85%");
+}
+
+TEST_F(SceneViewTest, HeadsUpTextsFollowTheSceneTheSnapAndTheZoomButtons) {
+    EXPECT_EQ(view->worldText(), "World   1 objects");
+    store->createEmptyEntity();
+    EXPECT_EQ(view->worldText(), "World   2 objects");
+    EXPECT_TRUE(view->readout().endsWith("Free move"));
+    store->setSnapEnabled(true);
+    EXPECT_TRUE(view->readout().endsWith("Snap 32px")) << view->readout().toStdString();
+    const QList<QToolButton*> buttons = view->findChildren<QToolButton*>();
+    ASSERT_EQ(buttons.size(), 2);
+    EXPECT_EQ(buttons[1]->toolTip(), "Zoom in");
+    buttons[1]->click(); // "Zoom in", about the centre: the centre's world point stays
+    EXPECT_EQ(view->zoomText(), "94%");
+    EXPECT_EQ(view->camera().position, EditorCamera::kDefaultPosition);
 }
 
 TEST_F(SceneViewTest, AssetDragShowsTheHintAndDropsSpritesAtThePointer) {
