@@ -152,7 +152,7 @@ SceneView::SceneView(EditorStore& store, QWidget* parent) : QOpenGLWidget(parent
         made->setObjectName(QString::fromLatin1(name));
         made->setAttribute(Qt::WA_TransparentForMouseEvents);
         made->setStyleSheet(chip);
-        made->setTextFormat(Qt::RichText);
+        made->setTextFormat(Qt::PlainText);
         return made;
     };
     m_readout = label("sceneViewReadout");
@@ -193,7 +193,7 @@ SceneView::SceneView(EditorStore& store, QWidget* parent) : QOpenGLWidget(parent
     m_dropHint->setAlignment(Qt::AlignCenter);
     m_dropHint->setText(QStringLiteral("<b>Drop into scene</b><br><span style=\"color:#9fb3a8\">Images create sprites · "
                                        "Prefabs create instances</span>"));
-    m_dropHint->setStyleSheet(QStringLiteral("color: #e4ece7; background: rgba(16, 20, 24, 200); padding: 14px 22px;"
+    m_dropHint->setStyleSheet(QStringLiteral("color: #e4ece7; background: rgba(16, 20, 24, 235); padding: 14px 22px;"
                                              "border: 1px dashed #8fd16a; border-radius: 8px;"));
     m_dropHint->hide();
     m_touchLayout = new TouchLayoutEditor(store, this);
