@@ -1,6 +1,7 @@
 #include "editor/sceneview/SceneView.h"
 
 #include "editor/sceneview/GridLayer.h"
+#include "editor/sceneview/animationPreviewPose.h"
 #include "editor/sceneview/TouchLayoutEditor.h"
 #include "editor/sceneview/sceneDrop.h"
 #include "engine/assets/assetKinds.h"
@@ -43,7 +44,8 @@ namespace {
 
 /// What the view draws; a change of any of these (by identity) asks for a render.
 auto shownState(const EditorState& s) {
-    return std::make_tuple(s.project, s.selectedIds, s.gridVisible, s.transformTool, s.activeColliderId, s.playMode);
+    return std::make_tuple(s.project, s.selectedIds, s.gridVisible, s.transformTool, s.activeColliderId, s.playMode,
+                           s.animationPreview);
 }
 
 bool isLightOnly(const EntityData& entity) {
@@ -394,7 +396,7 @@ void SceneView::renderScene() {
     const EditorState& state = m_store.getState();
     ScenePtr scene;
     try {
-        scene = state.activeScene();
+        scene = animationPreviewScene(state, state.activeScene());
     } catch (const std::exception&) {
         return;
     }
