@@ -10,7 +10,10 @@
 #include "shared/types/components/transform.h"
 #include "shared/types/project.h"
 
+#include <QFile>
 #include <QMimeData>
+#include <QTemporaryDir>
+#include <QUrl>
 #include <QTest>
 #include <QToolButton>
 #include <QWheelEvent>
@@ -213,6 +216,34 @@ TEST_F(SceneViewTest, TouchLayoutEditingDragsAButtonInOneUndoStep) {
     EXPECT_TRUE(overlay->isVisible());
     store->setEditingTouchControlsLayout(false);
     EXPECT_FALSE(overlay->isVisible());
+}
+
+TEST_F(SceneViewTest, DroppedSystemFilesAreImportedAndUnreadableOnesReported) {
+    using namespace std::string_literals;
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString image = folder.filePath(QStringLiteral("coin.png"));
+    QFile file(image);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    const std::string png = "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x02\x00\x00\x00\x02\x08\x06\x00\x00\x00\x72\xb6\x0d\x24\x00\x00\x00\x0e\x49\x44\x41\x54\x78\x9c\x63\xf8\x0f\x05\x0c\x30\x06\x00\x8f\x82\x0f\xf1\x3c\xa5\x56\x51\x00\x00\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82"s;
+    file.write(png.data(), static_cast<qint64>(png.size()));
+    file.close();
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(image), QUrl::fromLocalFile(folder.filePath(QStringLiteral("gone.png")))});
+    QDragEnterEvent enter(centre, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view.get(), &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(centre), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view.get(), &drop);
+    const EditorState& state = store->getState();
+    ASSERT_EQ(state.activeScene()->entities.size(), 2u);
+    EXPECT_EQ(state.project->assets.back()->name, "coin.png");
+    EXPECT_EQ(state.activeScene()->entities.back()->component<SpriteRendererComponent>()->assetId.value_or(""),
+              state.project->assets.back()->id);
+    const auto& console = *state.consoleEntries;
+    EXPECT_TRUE(std::any_of(console.begin(), console.end(), [](const auto& entry) {
+        return entry->message.rfind("Could not read gone.png", 0) == 0;
+    }));
 }
 
 } // namespace
