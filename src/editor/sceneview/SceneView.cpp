@@ -32,6 +32,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QOpenGLContext>
+#include <QPainter>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -137,6 +138,34 @@ SceneDrop readDrop(const QMimeData& data, EditorStore& store) {
     return drop;
 }
 
+/// The outline of the cells a rectangle fill would cover, drawn over the canvas.
+class FillPreview final : public QWidget {
+public:
+    explicit FillPreview(QWidget* parent) : QWidget(parent) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        hide();
+    }
+    void setOutline(QPolygonF outline) {
+        m_outline = std::move(outline);
+        setVisible(!m_outline.isEmpty());
+        update();
+    }
+    const QPolygonF& outline() const { return m_outline; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(QColor(143, 209, 106), 1.5));
+        painter.setBrush(QColor(143, 209, 106, 56));
+        painter.drawPolygon(m_outline);
+    }
+
+private:
+    QPolygonF m_outline;
+};
+
 template <class T> std::shared_ptr<T> copyOf(const T& record) {
     return std::static_pointer_cast<T>(record.clone());
 }
@@ -198,6 +227,7 @@ SceneView::SceneView(EditorStore& store, QWidget* parent) : QOpenGLWidget(parent
     m_dropHint->setStyleSheet(QStringLiteral("color: #e4ece7; background: rgba(16, 20, 24, 235); padding: 14px 22px;"
                                              "border: 1px dashed #8fd16a; border-radius: 8px;"));
     m_dropHint->hide();
+    m_fillPreview = new FillPreview(this);
     m_touchLayout = new TouchLayoutEditor(store, this);
     m_subscription = ScopedSubscription(
         subscribeSelector(m_store, shownState, [this](const auto&, const auto&) { sceneChanged(); }));
@@ -387,6 +417,7 @@ void SceneView::initializeGL() {
 
 void SceneView::resizeGL(int width, int height) {
     m_touchLayout->setGeometry(rect());
+    m_fillPreview->setGeometry(rect());
     if (m_renderer)
         m_renderer->resize({static_cast<float>(width), static_cast<float>(height)});
     updateReadout();
@@ -504,6 +535,7 @@ bool SceneView::startTilePainting(Vector2 world) {
     m_drag = std::move(drag);
     if (state.tilemapTool == TilemapTool::Rectangle) {
         m_drag->tileStart = world;
+        showFillPreview(world);
     } else {
         m_store.paintTileAt(id, world);
     }
@@ -614,7 +646,9 @@ void SceneView::mouseMoveEvent(QMouseEvent* event) {
             dragGizmo(m_cursorWorld);
             break;
         case DragMode::Tilemap:
-            if (!m_drag->tileStart)
+            if (m_drag->tileStart)
+                showFillPreview(m_cursorWorld);
+            else
                 m_store.paintTileAt(m_drag->entityId, m_cursorWorld);
             break;
         }
@@ -698,7 +732,31 @@ void SceneView::mouseReleaseEvent(QMouseEvent* event) {
     endDrag();
 }
 
+QPolygonF SceneView::fillPreview() const {
+    return static_cast<FillPreview*>(m_fillPreview)->outline();
+}
+
+void SceneView::showFillPreview(Vector2 world) {
+    QPolygonF outline;
+    const ScenePtr scene = m_store.getState().activeScene();
+    const EntityData* entity = scene ? scene->findEntity(m_drag->entityId) : nullptr;
+    const auto* tilemap = entity ? entity->enabledComponent<TilemapComponent>() : nullptr;
+    if (tilemap) {
+        if (const auto corners =
+                tileFillCorners(resolveWorldTransform(*entity, *scene), *tilemap, *m_drag->tileStart, world)) {
+            for (const Vector2 corner : *corners) {
+                const Vector2 at = m_camera.worldToScreen(corner, canvasSize());
+                outline << QPointF(at.x, at.y);
+            }
+        }
+    }
+    m_fillPreview->setGeometry(rect());
+    m_fillPreview->raise();
+    static_cast<FillPreview*>(m_fillPreview)->setOutline(std::move(outline));
+}
+
 void SceneView::endDrag() {
+    static_cast<FillPreview*>(m_fillPreview)->setOutline({});
     if (!m_drag)
         return;
     const bool transaction = m_drag->transaction;

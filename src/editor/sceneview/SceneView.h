@@ -5,6 +5,7 @@
 #include "editor/store/StoreSelectors.h"
 
 #include <QOpenGLWidget>
+#include <QPolygonF>
 
 #include <map>
 #include <memory>
@@ -49,6 +50,8 @@ public:
     const QString& graphicsError() const { return m_graphicsError; }
     /// The touch-controls layout editor over the view (shown while the Input Map edits the layout).
     TouchLayoutEditor* touchLayoutEditor() const { return m_touchLayout; }
+    /// The canvas outline of the cells a rectangle fill would cover now (empty when no fill is dragged).
+    QPolygonF fillPreview() const;
     /// Whether a drag the view takes is over it (the "Drop into scene" hint shows).
     bool dropActive() const;
     /// Canvas pixels to world units with the current camera.
@@ -101,6 +104,7 @@ private:
     Vector2 canvasSize() const;
     bool startGizmoDrag(const std::string& handle, Vector2 world);
     bool startTilePainting(Vector2 world);
+    void showFillPreview(Vector2 world);
     void startSelectionDrag(QMouseEvent* event, Vector2 world);
     void dragGizmo(Vector2 world);
     void dragEntities(Vector2 world);
@@ -129,6 +133,7 @@ private:
     ScopedSubscription m_snapSubscription;
     QLabel* m_dropHint = nullptr;
     TouchLayoutEditor* m_touchLayout = nullptr;
+    QWidget* m_fillPreview = nullptr;
 };
 
 } // namespace zantu::editor

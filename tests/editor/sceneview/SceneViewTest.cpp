@@ -172,7 +172,13 @@ TEST_F(SceneViewTest, TileStrokesAndRectanglesAreOneUndoStepEach) {
     store->setTilemapTool(TilemapTool::Rectangle);
     QTest::mousePress(view.get(), Qt::LeftButton, {}, cellPoint(1, 1));
     QTest::mouseMove(view.get(), cellPoint(3, 1));
+    // The outline covers cells (1, 1) to (3, 1): world x 232..328, y 232..264.
+    const QPolygonF outline = view->fillPreview();
+    ASSERT_EQ(outline.size(), 4);
+    EXPECT_NEAR(outline[0].x(), 320 + 232 * 0.85, 0.01);
+    EXPECT_NEAR(outline[2].y(), 240 + (264 - 80) * 0.85, 0.01);
     QTest::mouseRelease(view.get(), Qt::LeftButton, {}, cellPoint(3, 1));
+    EXPECT_TRUE(view->fillPreview().isEmpty());
     EXPECT_EQ(cells(), "###.|.###|");
     EXPECT_EQ(*store->getState().selectedIds, std::vector<std::string>{ground}) << "painting never picks";
 
