@@ -34,8 +34,7 @@ struct PlaySurfaceSetup {
     ProjectPtr project;
     /// Receives the game's log lines and failures for the console, with the script line they come from when
     /// known.
-    std::function<void(ConsoleLevel level, const std::string& message, const std::optional<ConsoleLocation>& at)>
-        log;
+    std::function<void(ConsoleLevel level, const std::string& message, const std::optional<ConsoleLocation>& at)> log;
     /// Receives the animators' states as the game plays, at most ten times a second.
     std::function<void(std::shared_ptr<const AnimatorDebugMap> states)> animatorDebug;
 };

@@ -27,9 +27,7 @@ TouchLayoutEditor::TouchLayoutEditor(EditorStore& store, QWidget* parent) : QWid
     setMouseTracking(true);
     m_subscription = ScopedSubscription(subscribeSelector(
         m_store,
-        [](const EditorState& s) {
-            return std::make_tuple(s.editingTouchControlsLayout, s.playMode, s.project);
-        },
+        [](const EditorState& s) { return std::make_tuple(s.editingTouchControlsLayout, s.playMode, s.project); },
         [this](const auto&, const auto&) { follow(); }));
     follow();
 }
@@ -127,9 +125,9 @@ void TouchLayoutEditor::mouseMoveEvent(QMouseEvent* event) {
     const QPointF p = event->position();
     if (!m_drag) {
         const auto handle = touchHandleAt(controls(), overlaySize(), {p.x(), p.y()});
-        setCursor(!handle                         ? Qt::ArrowCursor
+        setCursor(!handle                            ? Qt::ArrowCursor
                   : handle->onCorner({p.x(), p.y()}) ? Qt::SizeFDiagCursor
-                                                   : Qt::SizeAllCursor);
+                                                     : Qt::SizeAllCursor);
         return;
     }
     write(*m_drag, p);

@@ -113,9 +113,10 @@ void dropIntoScene(EditorStore& store, const SceneDrop& drop, Vector2 at) {
         }
     }
     if (images == 0) {
-        store.addConsole(ConsoleLevel::Info,
-                         counted(imported.size(), " asset imported into the Project", " assets imported into the Project"),
-                         kConsoleSource);
+        store.addConsole(
+            ConsoleLevel::Info,
+            counted(imported.size(), " asset imported into the Project", " assets imported into the Project"),
+            kConsoleSource);
     }
 }
 

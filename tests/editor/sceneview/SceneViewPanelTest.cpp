@@ -132,7 +132,8 @@ TEST_F(SceneViewPanelTest, AGameThatCannotStartIsReportedAndStopReturnsToEditing
         std::string message;
     };
     const std::vector<Case> cases{
-        {"throws", [](const PlaySurfaceSetup&) -> std::unique_ptr<PlaySurface> {
+        {"throws",
+         [](const PlaySurfaceSetup&) -> std::unique_ptr<PlaySurface> {
              throw std::runtime_error("The project has no scenes");
          },
          "The project has no scenes"},

@@ -15,16 +15,21 @@ namespace {
 using namespace std::string_literals;
 
 /// A 2 × 2 white PNG.
-const std::string kPng = "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x02\x00\x00\x00\x02\x08\x06\x00\x00\x00\x72\xb6\x0d\x24\x00\x00\x00\x0e\x49\x44\x41\x54\x78\x9c\x63\xf8\x0f\x05\x0c\x30\x06\x00\x8f\x82\x0f\xf1\x3c\xa5\x56\x51\x00\x00\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82"s;
+const std::string kPng =
+    "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x02\x00\x00\x00\x02\x08\x06\x00\x00\x00\x72\xb6\x0d\x24\x00\x00\x00\x0e\x49\x44\x41\x54\x78\x9c\x63\xf8\x0f\x05\x0c\x30\x06\x00\x8f\x82\x0f\xf1\x3c\xa5\x56\x51\x00\x00\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82"s;
 
 class SceneDropTest : public testing::PanelTest {
 protected:
     void SetUp() override {
         open(Scene(Scene::create("Main")));
         auto project = std::make_shared<ProjectData>(*store->getState().project);
-        for (const auto& [id, type] : std::vector<std::pair<std::string, std::string>>{
-                 {"img1", "image"}, {"img2", "image"}, {"img3", "image"}, {"img4", "image"}, {"img5", "image"},
-                 {"frame", "sprite-frame"}, {"song", "audio"}}) {
+        for (const auto& [id, type] : std::vector<std::pair<std::string, std::string>>{{"img1", "image"},
+                                                                                       {"img2", "image"},
+                                                                                       {"img3", "image"},
+                                                                                       {"img4", "image"},
+                                                                                       {"img5", "image"},
+                                                                                       {"frame", "sprite-frame"},
+                                                                                       {"song", "audio"}}) {
             auto asset = std::make_shared<AssetData>();
             asset->id = id;
             asset->name = id;
@@ -58,8 +63,7 @@ TEST_F(SceneDropTest, FiveImagesFormThreeColumnsSpacedByTheGridAndUndoAsOne) {
     SceneDrop drop;
     drop.assetIds = {"img1", "img2", "img3", "img4", "img5"};
     dropIntoScene(*store, drop, {100, 50});
-    EXPECT_EQ(spritePositions(),
-              (std::vector<Vector2>{{100, 50}, {132, 50}, {164, 50}, {100, 82}, {132, 82}}));
+    EXPECT_EQ(spritePositions(), (std::vector<Vector2>{{100, 50}, {132, 50}, {164, 50}, {100, 82}, {132, 82}}));
     store->undo();
     EXPECT_EQ(store->getState().activeScene()->entities.size(), before->entities.size());
 }

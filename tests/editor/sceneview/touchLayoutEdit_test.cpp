@@ -61,7 +61,7 @@ TEST(TouchLayoutHandles, DpadSquareHoldsFourDirectionButtons) {
     EXPECT_DOUBLE_EQ(stick.left, 100 - 28);
     EXPECT_DOUBLE_EQ(stick.top, 400 + 28 - stick.side);
     ASSERT_EQ(stick.pad.size(), 4u);
-    EXPECT_EQ(stick.pad[0].first, (Vector2{stick.left + 56, stick.top + 8})); // ▲
+    EXPECT_EQ(stick.pad[0].first, (Vector2{stick.left + 56, stick.top + 8}));   // ▲
     EXPECT_EQ(stick.pad[3].first, (Vector2{stick.left + 104, stick.top + 56})); // ▶
     EXPECT_DOUBLE_EQ(stick.pad[0].second, 40);
 }

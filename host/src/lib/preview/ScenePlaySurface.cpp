@@ -29,7 +29,7 @@ editor::ConsoleLocation consoleLocation(const runtime::ScriptSourceLocation& at)
 
 /// The animators' states as the editor keeps them; a snapshot names its clip, the editor wants its id.
 std::shared_ptr<const editor::AnimatorDebugMap> animatorDebugMap(const ProjectData& project,
-                                                                const runtime::AnimatorSnapshots& snapshots) {
+                                                                 const runtime::AnimatorSnapshots& snapshots) {
     auto states = std::make_shared<editor::AnimatorDebugMap>();
     for (const AnimatorSnapshot& snapshot : snapshots) {
         editor::AnimatorDebugState state;
@@ -82,7 +82,8 @@ ScenePlaySurface::ScenePlaySurface(const editor::PlaySurfaceSetup& setup, GameSe
         say(editor::ConsoleLevel::Error, message);
     };
     if (setup.animatorDebug) {
-        options.animatorDebug = [this, project = setup.project, report = setup.animatorDebug](const runtime::AnimatorSnapshots& snapshots) {
+        options.animatorDebug = [this, project = setup.project,
+                                 report = setup.animatorDebug](const runtime::AnimatorSnapshots& snapshots) {
             // The inspector reads these as a person would: ten times a second is plenty.
             const double now = m_shell->view().clockMs();
             if (m_lastAnimatorDebugMs >= 0 && now - m_lastAnimatorDebugMs < 100) {
