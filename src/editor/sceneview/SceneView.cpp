@@ -222,8 +222,8 @@ SceneView::SceneView(EditorStore& store, QWidget* parent) : QOpenGLWidget(parent
     m_dropHint->setObjectName(QStringLiteral("sceneViewDropHint"));
     m_dropHint->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_dropHint->setAlignment(Qt::AlignCenter);
-    m_dropHint->setText(QStringLiteral("<b>Drop into scene</b><br><span style=\"color:#9fb3a8\">Images create sprites · "
-                                       "Prefabs create instances</span>"));
+    m_dropHint->setText(QStringLiteral("<b>Drop into scene</b><br><span style=\"color:#9fb3a8\">"
+                                       "Images create sprites · Prefabs create instances</span>"));
     m_dropHint->setStyleSheet(QStringLiteral("color: #e4ece7; background: rgba(16, 20, 24, 235); padding: 14px 22px;"
                                              "border: 1px dashed #8fd16a; border-radius: 8px;"));
     m_dropHint->hide();

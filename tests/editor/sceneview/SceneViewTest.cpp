@@ -4,6 +4,7 @@
 #include "editor/sceneview/TouchLayoutEditor.h"
 
 #include "../panelTestSupport.h"
+#include "tinyPng.h"
 #include "engine/core/Scene.h"
 #include "shared/types/components/sprite.h"
 #include "shared/types/components/tilemap.h"
@@ -225,13 +226,12 @@ TEST_F(SceneViewTest, TouchLayoutEditingDragsAButtonInOneUndoStep) {
 }
 
 TEST_F(SceneViewTest, DroppedSystemFilesAreImportedAndUnreadableOnesReported) {
-    using namespace std::string_literals;
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QString image = folder.filePath(QStringLiteral("coin.png"));
     QFile file(image);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    const std::string png = "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x02\x00\x00\x00\x02\x08\x06\x00\x00\x00\x72\xb6\x0d\x24\x00\x00\x00\x0e\x49\x44\x41\x54\x78\x9c\x63\xf8\x0f\x05\x0c\x30\x06\x00\x8f\x82\x0f\xf1\x3c\xa5\x56\x51\x00\x00\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82"s;
+    const std::string png = testing::tinyPng();
     file.write(png.data(), static_cast<qint64>(png.size()));
     file.close();
     QMimeData data;

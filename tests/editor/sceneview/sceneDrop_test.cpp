@@ -2,6 +2,7 @@
 #include "editor/sceneview/sceneDrop.h"
 
 #include "../panelTestSupport.h"
+#include "tinyPng.h"
 #include "shared/types/components/sprite.h"
 #include "shared/types/components/transform.h"
 
@@ -12,11 +13,7 @@
 namespace zantu::editor {
 namespace {
 
-using namespace std::string_literals;
-
-/// A 2 × 2 white PNG.
-const std::string kPng =
-    "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x02\x00\x00\x00\x02\x08\x06\x00\x00\x00\x72\xb6\x0d\x24\x00\x00\x00\x0e\x49\x44\x41\x54\x78\x9c\x63\xf8\x0f\x05\x0c\x30\x06\x00\x8f\x82\x0f\xf1\x3c\xa5\x56\x51\x00\x00\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82"s;
+const std::string kPng = testing::tinyPng();
 
 class SceneDropTest : public testing::PanelTest {
 protected:
