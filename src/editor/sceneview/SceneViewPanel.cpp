@@ -10,6 +10,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <utility>
 
 namespace zantu::editor {
@@ -43,10 +44,14 @@ SceneViewPanel::SceneViewPanel(EditorStore& store, PlaySurfaceFactory playSurfac
         m_store, [](const EditorState& s) { return s.playMode; },
         [this](PlayMode mode, PlayMode) { followPlayMode(mode); }));
     m_touchSubscription = ScopedSubscription(subscribeSelector(
-        m_store, [](const EditorState& s) { return s.previewTouchControls; },
-        [this](bool visible, bool) {
+        m_store, [](const EditorState& s) { return std::make_tuple(s.previewTouchControls, s.desktopPlayMode); },
+        [this](const auto& now, const auto&) {
+            const bool visible = std::get<0>(now);
             if (m_surface) {
                 m_surface->setTouchControlsPreview(visible);
+            }
+            if (m_forwardTouchControls) {
+                m_forwardTouchControls(visible);
             }
         }));
     followPlayMode(m_store.getState().playMode);
@@ -56,6 +61,10 @@ SceneViewPanel::~SceneViewPanel() {
     m_playSubscription = ScopedSubscription();
     m_touchSubscription = ScopedSubscription();
     m_surface.reset();
+}
+
+void SceneViewPanel::setPreviewTouchControlsForwarder(std::function<void(bool visible)> forward) {
+    m_forwardTouchControls = std::move(forward);
 }
 
 QString SceneViewPanel::gameText() const {

@@ -6,6 +6,7 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class QLabel;
@@ -29,6 +30,10 @@ public:
     SceneView& view() { return *m_view; }
     /// The running game's surface, or null while editing.
     PlaySurface* playSurface() const { return m_surface.get(); }
+    /// With the desktop bridge: receives the touch-controls preview flag whenever it or the Game Preview's state
+    /// changes, for the Game Preview window (the panel itself never plays then).
+    void setPreviewTouchControlsForwarder(std::function<void(bool visible)> forward);
+
     /// The line over the game at the top left ("Game   Simulation running"); empty while editing.
     QString gameText() const;
 
@@ -50,6 +55,7 @@ private:
     QLabel* m_gameHint = nullptr;
     ScopedSubscription m_playSubscription;
     ScopedSubscription m_touchSubscription;
+    std::function<void(bool visible)> m_forwardTouchControls;
 };
 
 } // namespace zantu::editor

@@ -467,12 +467,19 @@ void EditorShell::buildWorkspace() {
     EditorStore& store = m_store;
     actions.hierarchy = [&store](QWidget* parent) { return new HierarchyPanel(store, parent); };
     actions.inspector = [&store](QWidget* parent) { return new InspectorPanel(store, parent); };
-    actions.sceneView = [&store, playSurfaces = m_options.playSurfaces](QWidget* parent) -> QWidget* {
+    actions.sceneView = [this, &store, playSurfaces = m_options.playSurfaces](QWidget* parent) -> QWidget* {
         if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
             return new EmptyDock(QStringLiteral("Scene View"),
                                  QStringLiteral("The scene view needs a display with OpenGL."), parent);
         }
-        return new SceneViewPanel(store, playSurfaces, parent);
+        auto* panel = new SceneViewPanel(store, playSurfaces, parent);
+        if (m_bridge != nullptr) {
+            EditorBridge* bridge = m_bridge;
+            // Failures do not matter: the flag is read again when the next Game Preview opens.
+            panel->setPreviewTouchControlsForwarder(
+                [bridge](bool visible) { bridge->setGamePreviewTouchControls(visible, [](const HostReply&) {}); });
+        }
+        return panel;
     };
     m_workspace = new EditorWorkspace(std::move(actions), m_stack);
     m_workspace->bottomDock()->setPanelFactory(QStringLiteral("Console"),

@@ -119,10 +119,14 @@ TEST_F(SceneViewPanelTest, PlayShowsTheGameAndStopBringsBackTheSameCameraAndScen
 
 TEST_F(SceneViewPanelTest, TheGamePreviewWindowPlayingLeavesTheSceneViewEditing) {
     show(fakes());
+    std::vector<bool> forwarded;
+    panel->setPreviewTouchControlsForwarder([&](bool visible) { forwarded.push_back(visible); });
     store->setDesktopPlayMode("playing");
+    store->setPreviewTouchControls(true);
     store->setDesktopPlayMode("paused");
     EXPECT_EQ(log.alive, 0);
     EXPECT_TRUE(panel->view().isVisible());
+    EXPECT_EQ(forwarded, (std::vector<bool>{false, true, true})) << "the flag follows the Game Preview";
 }
 
 TEST_F(SceneViewPanelTest, AGameThatCannotStartIsReportedAndStopReturnsToEditing) {
