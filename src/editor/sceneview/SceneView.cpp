@@ -1,6 +1,10 @@
 #include "editor/sceneview/SceneView.h"
 
 #include "editor/sceneview/GridLayer.h"
+#include "editor/sceneview/animationPreviewPose.h"
+#include "editor/sceneview/TouchLayoutEditor.h"
+#include "editor/sceneview/sceneDrop.h"
+#include "engine/assets/assetKinds.h"
 #include "renderer/draw/Canvas.h"
 #include "renderer/gfx/Color.h"
 #include "renderer/gl/GraphicsDevice.h"
@@ -17,10 +21,18 @@
 #include "shared/utils/transforms.h"
 
 #include <QContextMenuEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QToolButton>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QOpenGLContext>
+#include <QPainter>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -33,7 +45,8 @@ namespace {
 
 /// What the view draws; a change of any of these (by identity) asks for a render.
 auto shownState(const EditorState& s) {
-    return std::make_tuple(s.project, s.selectedIds, s.gridVisible, s.transformTool, s.activeColliderId, s.playMode);
+    return std::make_tuple(s.project, s.selectedIds, s.gridVisible, s.transformTool, s.activeColliderId, s.playMode,
+                           s.animationPreview);
 }
 
 bool isLightOnly(const EntityData& entity) {
@@ -78,6 +91,81 @@ std::vector<std::string> topLevel(const SceneData& scene, const std::vector<std:
     return result;
 }
 
+/// Whether a drag carries something the view can drop: asset ids, a prefab or files.
+bool takesDrop(const QMimeData& data) {
+    if (data.hasFormat(kAssetsDragType) || data.hasFormat(kAssetDragType) || data.hasFormat(kPrefabDragType)) {
+        return true;
+    }
+    if (data.hasText() && data.text().startsWith(QStringLiteral("zantu-assets:"))) {
+        return true;
+    }
+    const QList<QUrl> urls = data.urls();
+    return std::any_of(urls.begin(), urls.end(), [](const QUrl& url) { return url.isLocalFile(); });
+}
+
+/// Reads a drag's data: the prefab, else the asset ids (list, single id, text form), else the local files.
+/// Files that cannot be read are reported and left out.
+SceneDrop readDrop(const QMimeData& data, EditorStore& store) {
+    SceneDrop drop;
+    if (data.hasFormat(kPrefabDragType)) {
+        drop.prefabId = QString::fromUtf8(data.data(kPrefabDragType)).toStdString();
+        return drop;
+    }
+    if (data.hasFormat(kAssetsDragType)) {
+        drop.assetIds = assetIdsFromJson(data.data(kAssetsDragType).toStdString());
+    } else if (data.hasFormat(kAssetDragType)) {
+        drop.assetIds.push_back(QString::fromUtf8(data.data(kAssetDragType)).toStdString());
+    } else if (data.hasText()) {
+        drop.assetIds = assetIdsFromText(data.text().toStdString());
+    }
+    if (!drop.assetIds.empty()) {
+        return drop;
+    }
+    for (const QUrl& url : data.urls()) {
+        if (!url.isLocalFile()) {
+            continue;
+        }
+        QFile file(url.toLocalFile());
+        const std::string name = QFileInfo(file).fileName().toStdString();
+        if (!file.open(QIODevice::ReadOnly)) {
+            store.addConsole(ConsoleLevel::Error, "Could not read " + name + ": " + file.errorString().toStdString(),
+                             "Assets");
+            continue;
+        }
+        const QByteArray bytes = file.readAll();
+        drop.files.push_back({name, std::string(mimeTypeForFileName(name)), bytes.toStdString()});
+    }
+    return drop;
+}
+
+/// The outline of the cells a rectangle fill would cover, drawn over the canvas.
+class FillPreview final : public QWidget {
+public:
+    explicit FillPreview(QWidget* parent) : QWidget(parent) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        hide();
+    }
+    void setOutline(QPolygonF outline) {
+        m_outline = std::move(outline);
+        setVisible(!m_outline.isEmpty());
+        update();
+    }
+    const QPolygonF& outline() const { return m_outline; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(QColor(143, 209, 106), 1.5));
+        painter.setBrush(QColor(143, 209, 106, 56));
+        painter.drawPolygon(m_outline);
+    }
+
+private:
+    QPolygonF m_outline;
+};
+
 template <class T> std::shared_ptr<T> copyOf(const T& record) {
     return std::static_pointer_cast<T>(record.clone());
 }
@@ -88,14 +176,63 @@ SceneView::SceneView(EditorStore& store, QWidget* parent) : QOpenGLWidget(parent
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     setMinimumSize(120, 90);
-    m_readout = new QLabel(this);
-    m_readout->setObjectName(QStringLiteral("sceneViewReadout"));
-    m_readout->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_readout->setStyleSheet(QStringLiteral("color: #c8d2cc; background: rgba(16, 20, 24, 170); padding: 3px 6px;"
-                                            "border-radius: 4px;"));
+    const QString chip = QStringLiteral("color: #c8d2cc; background: rgba(16, 20, 24, 170); padding: 3px 7px;"
+                                        "border-radius: 4px;");
+    const auto label = [&](const char* name) {
+        auto* made = new QLabel(this);
+        made->setObjectName(QString::fromLatin1(name));
+        made->setAttribute(Qt::WA_TransparentForMouseEvents);
+        made->setStyleSheet(chip);
+        made->setTextFormat(Qt::PlainText);
+        return made;
+    };
+    m_readout = label("sceneViewReadout");
+    m_world = label("sceneViewWorld");
+    m_hint = label("sceneViewHint");
+    m_hint->setText(QStringLiteral("Q/W/E/R tools · Alt-drag pan · Scroll zoom"));
+    m_zoomBar = new QWidget(this);
+    m_zoomBar->setObjectName(QStringLiteral("sceneViewZoom"));
+    m_zoomBar->setStyleSheet(QStringLiteral("#sceneViewZoom { background: rgba(16, 20, 24, 170); border-radius: 4px; }"
+                                            "QToolButton { color: #c8d2cc; border: none; padding: 1px 6px; }"
+                                            "QToolButton:hover { background: rgba(143, 209, 106, 60); }"
+                                            "QLabel { color: #c8d2cc; }"));
+    auto* zoomLayout = new QHBoxLayout(m_zoomBar);
+    zoomLayout->setContentsMargins(2, 1, 2, 1);
+    zoomLayout->setSpacing(2);
+    const auto zoomButton = [&](const QString& text, const QString& tip, double factor) {
+        auto* button = new QToolButton(m_zoomBar);
+        button->setText(text);
+        button->setToolTip(tip);
+        button->setAccessibleName(tip);
+        button->setFocusPolicy(Qt::NoFocus);
+        connect(button, &QToolButton::clicked, this, [this, factor] { zoomAtCentre(factor); });
+        return button;
+    };
+    zoomLayout->addWidget(zoomButton(QStringLiteral("−"), QStringLiteral("Zoom out"), 0.9));
+    m_zoom = new QLabel(m_zoomBar);
+    m_zoom->setMinimumWidth(38);
+    m_zoom->setAlignment(Qt::AlignCenter);
+    zoomLayout->addWidget(m_zoom);
+    zoomLayout->addWidget(zoomButton(QStringLiteral("+"), QStringLiteral("Zoom in"), 1.1));
+    m_snapSubscription = ScopedSubscription(subscribeSelector(
+        m_store, [](const EditorState& s) { return s.snapEnabled; }, [this](bool, bool) { updateReadout(); }));
     updateReadout();
+    setAcceptDrops(true);
+    m_dropHint = new QLabel(this);
+    m_dropHint->setObjectName(QStringLiteral("sceneViewDropHint"));
+    m_dropHint->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_dropHint->setAlignment(Qt::AlignCenter);
+    m_dropHint->setText(QStringLiteral("<b>Drop into scene</b><br><span style=\"color:#9fb3a8\">"
+                                       "Images create sprites · Prefabs create instances</span>"));
+    m_dropHint->setStyleSheet(QStringLiteral("color: #e4ece7; background: rgba(16, 20, 24, 235); padding: 14px 22px;"
+                                             "border: 1px dashed #8fd16a; border-radius: 8px;"));
+    m_dropHint->hide();
+    m_fillPreview = new FillPreview(this);
+    m_touchLayout = new TouchLayoutEditor(store, this);
     m_subscription = ScopedSubscription(
         subscribeSelector(m_store, shownState, [this](const auto&, const auto&) { sceneChanged(); }));
+    m_world->setText(worldText());
+    placeHeadsUp();
 }
 
 SceneView::~SceneView() {
@@ -120,17 +257,117 @@ void SceneView::frameAll() {
     update();
 }
 
+QString SceneView::zoomText() const {
+    return QStringLiteral("%1%").arg(std::lround(m_camera.zoom * 100));
+}
+
 QString SceneView::readout() const {
-    return QStringLiteral("%1 %   X %2  Y %3")
-        .arg(std::lround(m_camera.zoom * 100))
+    const EditorState& state = m_store.getState();
+    const QString snap = state.snapEnabled && state.project
+                             ? QStringLiteral("Snap %1px").arg(state.project->settings.gridSize)
+                             : QStringLiteral("Free move");
+    return QStringLiteral("X %1   Y %2   %3")
         .arg(std::lround(m_cursorWorld.x))
-        .arg(std::lround(m_cursorWorld.y));
+        .arg(std::lround(m_cursorWorld.y))
+        .arg(snap);
+}
+
+QString SceneView::worldText() const {
+    std::size_t count = 0;
+    try {
+        if (const ScenePtr scene = m_store.getState().activeScene())
+            count = scene->entities.size();
+    } catch (const std::exception&) {
+        count = 0;
+    }
+    return QStringLiteral("World   %1 objects").arg(count);
 }
 
 void SceneView::updateReadout() {
     m_readout->setText(readout());
+    m_zoom->setText(zoomText());
+    placeHeadsUp();
+}
+
+void SceneView::placeHeadsUp() {
+    const int margin = 8;
     m_readout->adjustSize();
-    m_readout->move(8, std::max(0, height() - m_readout->height() - 8));
+    m_readout->move(std::max(0, width() - m_readout->width() - margin),
+                    std::max(0, height() - m_readout->height() - margin));
+    m_hint->adjustSize();
+    m_hint->move(margin, std::max(0, height() - m_hint->height() - margin));
+    m_hint->setVisible(m_hint->width() + m_readout->width() + 3 * margin <= width());
+    m_world->adjustSize();
+    m_world->move(margin, margin);
+    m_zoomBar->adjustSize();
+    m_zoomBar->move(std::max(0, width() - m_zoomBar->width() - margin), margin);
+    if (m_dropHint) {
+        m_dropHint->adjustSize();
+        m_dropHint->move((width() - m_dropHint->width()) / 2, (height() - m_dropHint->height()) / 2);
+    }
+}
+
+void SceneView::zoomAtCentre(double factor) {
+    if (!editing())
+        return;
+    m_camera.zoomAt({width() / 2.0, height() / 2.0}, canvasSize(), factor);
+    updateReadout();
+    update();
+}
+
+bool SceneView::dropActive() const {
+    return m_dropHint->isVisible();
+}
+
+void SceneView::setDropActive(bool active) {
+    m_dropHint->setVisible(active);
+    if (active) {
+        updateReadout();
+        m_dropHint->raise();
+    }
+}
+
+void SceneView::dragEnterEvent(QDragEnterEvent* event) {
+    if (!editing() || !event->mimeData() || !takesDrop(*event->mimeData())) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    setDropActive(true);
+}
+
+void SceneView::dragMoveEvent(QDragMoveEvent* event) {
+    if (!editing()) {
+        event->ignore();
+        setDropActive(false);
+        return;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    m_cursorWorld = screenToWorld(event->position());
+    updateReadout();
+}
+
+void SceneView::dragLeaveEvent(QDragLeaveEvent* event) {
+    setDropActive(false);
+    event->accept();
+}
+
+void SceneView::dropEvent(QDropEvent* event) {
+    setDropActive(false);
+    if (!editing() || !event->mimeData()) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    try {
+        dropIntoScene(m_store, readDrop(*event->mimeData(), m_store), screenToWorld(event->position()));
+    } catch (const std::exception& error) {
+        m_store.addConsole(ConsoleLevel::Error, *error.what() ? error.what() : "The drop failed", "Scene View");
+    }
+    setFocus(Qt::OtherFocusReason);
 }
 
 Vector2 SceneView::canvasSize() const {
@@ -147,6 +384,8 @@ bool SceneView::editing() const {
 
 void SceneView::sceneChanged() {
     m_sceneDirty = true;
+    m_world->setText(worldText());
+    m_world->adjustSize();
     update();
 }
 
@@ -177,6 +416,8 @@ void SceneView::initializeGL() {
 }
 
 void SceneView::resizeGL(int width, int height) {
+    m_touchLayout->setGeometry(rect());
+    m_fillPreview->setGeometry(rect());
     if (m_renderer)
         m_renderer->resize({static_cast<float>(width), static_cast<float>(height)});
     updateReadout();
@@ -186,7 +427,7 @@ void SceneView::renderScene() {
     const EditorState& state = m_store.getState();
     ScenePtr scene;
     try {
-        scene = state.activeScene();
+        scene = animationPreviewScene(state, state.activeScene());
     } catch (const std::exception&) {
         return;
     }
@@ -255,8 +496,16 @@ void SceneView::mousePressEvent(QMouseEvent* event) {
         return;
     const QPointF p = event->position();
     const Vector2 world = screenToWorld(p);
-    if (event->button() == Qt::MiddleButton || event->button() == Qt::RightButton ||
-        (event->modifiers() & Qt::AltModifier)) {
+    const bool alt = event->modifiers() & Qt::AltModifier;
+    if (m_sceneDirty) {
+        makeCurrent();
+        paintGL(); // picking answers from what the renderer last built
+        doneCurrent();
+    }
+    const auto handle = m_renderer->pickGizmo({static_cast<float>(p.x()), static_cast<float>(p.y())});
+    if (event->button() == Qt::LeftButton && !alt && !handle && startTilePainting(world))
+        return;
+    if (event->button() == Qt::MiddleButton || event->button() == Qt::RightButton || alt) {
         m_drag = Drag{};
         m_drag->mode = DragMode::Pan;
         m_drag->lastScreen = p;
@@ -264,15 +513,33 @@ void SceneView::mousePressEvent(QMouseEvent* event) {
     }
     if (event->button() != Qt::LeftButton)
         return;
-    if (m_sceneDirty) {
-        makeCurrent();
-        paintGL(); // picking answers from what the renderer last built
-        doneCurrent();
-    }
-    const auto handle = m_renderer->pickGizmo({static_cast<float>(p.x()), static_cast<float>(p.y())});
     if (handle && startGizmoDrag(*handle, world))
         return;
     startSelectionDrag(event, world);
+}
+
+bool SceneView::startTilePainting(Vector2 world) {
+    const EditorState& state = m_store.getState();
+    if (!state.tilemapEditing || !state.selectedIds || state.selectedIds->size() != 1)
+        return false;
+    const std::string& id = state.selectedIds->front();
+    const EntityData* entity = state.activeScene()->findEntity(id);
+    if (!entity || !entity->enabledComponent<TilemapComponent>())
+        return false;
+    Drag drag;
+    drag.mode = DragMode::Tilemap;
+    drag.entityId = id;
+    drag.pointerStart = world;
+    m_store.beginHistoryTransaction(); // one stroke or fill, one undo step
+    drag.transaction = true;
+    m_drag = std::move(drag);
+    if (state.tilemapTool == TilemapTool::Rectangle) {
+        m_drag->tileStart = world;
+        showFillPreview(world);
+    } else {
+        m_store.paintTileAt(id, world);
+    }
+    return true;
 }
 
 bool SceneView::startGizmoDrag(const std::string& handle, Vector2 world) {
@@ -378,6 +645,12 @@ void SceneView::mouseMoveEvent(QMouseEvent* event) {
         case DragMode::Gizmo:
             dragGizmo(m_cursorWorld);
             break;
+        case DragMode::Tilemap:
+            if (m_drag->tileStart)
+                showFillPreview(m_cursorWorld);
+            else
+                m_store.paintTileAt(m_drag->entityId, m_cursorWorld);
+            break;
         }
     } catch (const std::exception& error) {
         m_store.addConsole(ConsoleLevel::Error, error.what(), "Scene View");
@@ -448,11 +721,42 @@ void SceneView::dragGizmo(Vector2 world) {
     }
 }
 
-void SceneView::mouseReleaseEvent(QMouseEvent*) {
+void SceneView::mouseReleaseEvent(QMouseEvent* event) {
+    if (m_drag && m_drag->mode == DragMode::Tilemap && m_drag->tileStart && editing()) {
+        try {
+            m_store.fillTileRect(m_drag->entityId, *m_drag->tileStart, screenToWorld(event->position()));
+        } catch (const std::exception& error) {
+            m_store.addConsole(ConsoleLevel::Error, error.what(), "Scene View");
+        }
+    }
     endDrag();
 }
 
+QPolygonF SceneView::fillPreview() const {
+    return static_cast<FillPreview*>(m_fillPreview)->outline();
+}
+
+void SceneView::showFillPreview(Vector2 world) {
+    QPolygonF outline;
+    const ScenePtr scene = m_store.getState().activeScene();
+    const EntityData* entity = scene ? scene->findEntity(m_drag->entityId) : nullptr;
+    const auto* tilemap = entity ? entity->enabledComponent<TilemapComponent>() : nullptr;
+    if (tilemap) {
+        if (const auto corners =
+                tileFillCorners(resolveWorldTransform(*entity, *scene), *tilemap, *m_drag->tileStart, world)) {
+            for (const Vector2 corner : *corners) {
+                const Vector2 at = m_camera.worldToScreen(corner, canvasSize());
+                outline << QPointF(at.x, at.y);
+            }
+        }
+    }
+    m_fillPreview->setGeometry(rect());
+    m_fillPreview->raise();
+    static_cast<FillPreview*>(m_fillPreview)->setOutline(std::move(outline));
+}
+
 void SceneView::endDrag() {
+    static_cast<FillPreview*>(m_fillPreview)->setOutline({});
     if (!m_drag)
         return;
     const bool transaction = m_drag->transaction;

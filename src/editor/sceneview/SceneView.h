@@ -5,6 +5,7 @@
 #include "editor/store/StoreSelectors.h"
 
 #include <QOpenGLWidget>
+#include <QPolygonF>
 
 #include <map>
 #include <memory>
@@ -23,6 +24,7 @@ class SceneRenderer;
 namespace zantu::editor {
 
 class GridLayer;
+class TouchLayoutEditor;
 
 /// The scene view: the active scene drawn by the game's own renderer in editor mode, with the editor camera
 /// (wheel zoom about the pointer, pan with the middle or right button or Alt), the grid, the selection and
@@ -37,10 +39,21 @@ public:
     void frameAll();
 
     const EditorCamera& camera() const { return m_camera; }
-    /// The corner read-out: "{zoom} %" and the cursor's world position.
+    /// The zoom read-out at the top right ("85%").
+    QString zoomText() const;
+    /// The read-out at the bottom right: the cursor's world position and the snapping ("X 12   Y -40   Snap 32px"
+    /// or "... Free move").
     QString readout() const;
+    /// The line at the top left: "World" and the active scene's entity count.
+    QString worldText() const;
     /// What a full render or patch failed with, or empty.
     const QString& graphicsError() const { return m_graphicsError; }
+    /// The touch-controls layout editor over the view (shown while the Input Map edits the layout).
+    TouchLayoutEditor* touchLayoutEditor() const { return m_touchLayout; }
+    /// The canvas outline of the cells a rectangle fill would cover now (empty when no fill is dragged).
+    QPolygonF fillPreview() const;
+    /// Whether a drag the view takes is over it (the "Drop into scene" hint shows).
+    bool dropActive() const;
     /// Canvas pixels to world units with the current camera.
     Vector2 screenToWorld(QPointF point) const;
 
@@ -54,13 +67,19 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
-    enum class DragMode { Pan, Gizmo, Entity, UIAnchor };
+    enum class DragMode { Pan, Gizmo, Entity, UIAnchor, Tilemap };
     struct Drag {
         DragMode mode = DragMode::Pan;
         QPointF lastScreen;
         Vector2 pointerStart;
+        /// The world point a rectangle fill starts from.
+        std::optional<Vector2> tileStart;
         std::string entityId;
         std::string handle;
         std::shared_ptr<const TransformComponent> transformStart;
@@ -80,14 +99,19 @@ private:
     void renderScene();
     void releaseGraphics();
     void updateReadout();
+    void placeHeadsUp();
+    void zoomAtCentre(double factor);
     Vector2 canvasSize() const;
     bool startGizmoDrag(const std::string& handle, Vector2 world);
+    bool startTilePainting(Vector2 world);
+    void showFillPreview(Vector2 world);
     void startSelectionDrag(QMouseEvent* event, Vector2 world);
     void dragGizmo(Vector2 world);
     void dragEntities(Vector2 world);
     void dragAnchors(QPointF screen);
     void endDrag();
     bool editing() const;
+    void setDropActive(bool active);
 
     EditorStore& m_store;
     ScopedSubscription m_subscription;
@@ -102,6 +126,14 @@ private:
     std::optional<Drag> m_drag;
     Vector2 m_cursorWorld;
     QLabel* m_readout = nullptr;
+    QLabel* m_world = nullptr;
+    QLabel* m_hint = nullptr;
+    QWidget* m_zoomBar = nullptr;
+    QLabel* m_zoom = nullptr;
+    ScopedSubscription m_snapSubscription;
+    QLabel* m_dropHint = nullptr;
+    TouchLayoutEditor* m_touchLayout = nullptr;
+    QWidget* m_fillPreview = nullptr;
 };
 
 } // namespace zantu::editor

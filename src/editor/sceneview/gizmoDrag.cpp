@@ -156,4 +156,35 @@ void EditorCamera::frameAll() {
     zoom = kDefaultZoom;
 }
 
+std::optional<std::array<Vector2, 4>> tileFillCorners(const WorldTransform& world, const TilemapComponent& tilemap,
+                                                      Vector2 a, Vector2 b) {
+    if (!(tilemap.tileSize.x > 0) || !(tilemap.tileSize.y > 0) || tilemap.columns < 1 || tilemap.rows < 1)
+        return std::nullopt;
+    const double angle = world.rotation / kDegreesPerRadian;
+    const double c = std::cos(angle), s = std::sin(angle);
+    const double sx = world.scale.x == 0 ? 1 : world.scale.x;
+    const double sy = world.scale.y == 0 ? 1 : world.scale.y;
+    // World point to cell, as painting finds it: turned back by the rotation, divided by scale and tile size.
+    const auto cellOf = [&](Vector2 p) {
+        const double dx = p.x - world.position.x, dy = p.y - world.position.y;
+        return Vector2{std::floor((dx * c + dy * s) / sx / tilemap.tileSize.x),
+                       std::floor((-dx * s + dy * c) / sy / tilemap.tileSize.y)};
+    };
+    const Vector2 ca = cellOf(a), cb = cellOf(b);
+    if (!std::isfinite(ca.x) || !std::isfinite(ca.y) || !std::isfinite(cb.x) || !std::isfinite(cb.y))
+        return std::nullopt;
+    const double left = std::max(0.0, std::min(ca.x, cb.x));
+    const double right = std::min(tilemap.columns - 1.0, std::max(ca.x, cb.x));
+    const double top = std::max(0.0, std::min(ca.y, cb.y));
+    const double bottom = std::min(tilemap.rows - 1.0, std::max(ca.y, cb.y));
+    if (left > right || top > bottom)
+        return std::nullopt;
+    const auto toWorld = [&](double column, double row) {
+        const double lx = column * tilemap.tileSize.x * sx, ly = row * tilemap.tileSize.y * sy;
+        return Vector2{world.position.x + lx * c - ly * s, world.position.y + lx * s + ly * c};
+    };
+    return std::array<Vector2, 4>{toWorld(left, top), toWorld(right + 1, top), toWorld(right + 1, bottom + 1),
+                                  toWorld(left, bottom + 1)};
+}
+
 } // namespace zantu::editor

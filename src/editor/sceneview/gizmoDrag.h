@@ -2,8 +2,13 @@
 
 #include "shared/types/components/component.h"
 #include "shared/types/components/light.h"
+#include "shared/types/components/tilemap.h"
 #include "shared/types/components/transform.h"
 #include "shared/types/vector2.h"
+#include "shared/utils/transforms.h"
+
+#include <array>
+#include <optional>
 
 #include <memory>
 #include <string>
@@ -51,5 +56,11 @@ struct EditorCamera {
     /// Back to the default view.
     void frameAll();
 };
+
+/// The world corners of the cells a rectangle fill from world point `a` to `b` covers on a tilemap placed
+/// by `world` (the cells under both points and all between, kept inside the map), in the order top-left,
+/// top-right, bottom-right, bottom-left of the map's own grid; none when the rectangle misses the map.
+std::optional<std::array<Vector2, 4>> tileFillCorners(const WorldTransform& world, const TilemapComponent& tilemap,
+                                                      Vector2 a, Vector2 b);
 
 } // namespace zantu::editor

@@ -38,6 +38,12 @@ public:
     virtual void setGamePreviewPaused(bool paused, HostCallback done) = 0;
     /// Closes the Game Preview.
     virtual void closeGamePreview(HostCallback done) = 0;
+    /// Shows or hides the Game Preview's on-screen touch controls without a touch (the host keeps the flag for
+    /// later previews too). Bridges without a Game Preview ignore it.
+    virtual void setGamePreviewTouchControls(bool visible, HostCallback done) {
+        (void)visible;
+        (void)done;
+    }
 
     /// Calls `listener` with each file result the host announces (a second launch opened a project).
     virtual Unsubscribe onProjectFileOpened(std::function<void(const Json& fileResult)> listener) = 0;

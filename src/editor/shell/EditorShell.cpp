@@ -3,6 +3,7 @@
 #include "editor/hierarchy/HierarchyPanel.h"
 #include "editor/inspector/InspectorPanel.h"
 #include "editor/sceneview/SceneView.h"
+#include "editor/sceneview/SceneViewPanel.h"
 #include "editor/shell/WorkspaceLayout.h"
 
 #include <QGuiApplication>
@@ -449,8 +450,8 @@ void EditorShell::buildWorkspace() {
     toolbar.toggleGrid = [this] { m_store.setGridVisible(!m_store.getState().gridVisible); };
     toolbar.toggleSnap = [this] { m_store.setSnapEnabled(!m_store.getState().snapEnabled); };
     toolbar.frameAll = [this] {
-        if (auto* view = m_workspace ? dynamic_cast<SceneView*>(m_workspace->sceneView()) : nullptr) {
-            view->frameAll();
+        if (auto* panel = m_workspace ? dynamic_cast<SceneViewPanel*>(m_workspace->sceneView()) : nullptr) {
+            panel->view().frameAll();
             return;
         }
         runHook(m_options.hooks.frameAll, "Framing the scene view");
@@ -467,12 +468,19 @@ void EditorShell::buildWorkspace() {
     EditorStore& store = m_store;
     actions.hierarchy = [&store](QWidget* parent) { return new HierarchyPanel(store, parent); };
     actions.inspector = [&store](QWidget* parent) { return new InspectorPanel(store, parent); };
-    actions.sceneView = [&store](QWidget* parent) -> QWidget* {
+    actions.sceneView = [this, &store, playSurfaces = m_options.playSurfaces](QWidget* parent) -> QWidget* {
         if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
             return new EmptyDock(QStringLiteral("Scene View"),
                                  QStringLiteral("The scene view needs a display with OpenGL."), parent);
         }
-        return new SceneView(store, parent);
+        auto* panel = new SceneViewPanel(store, playSurfaces, parent);
+        if (m_bridge != nullptr) {
+            EditorBridge* bridge = m_bridge;
+            // Failures do not matter: the flag is read again when the next Game Preview opens.
+            panel->setPreviewTouchControlsForwarder(
+                [bridge](bool visible) { bridge->setGamePreviewTouchControls(visible, [](const HostReply&) {}); });
+        }
+        return panel;
     };
     m_workspace = new EditorWorkspace(std::move(actions), m_stack);
     m_workspace->bottomDock()->setPanelFactory(QStringLiteral("Console"),

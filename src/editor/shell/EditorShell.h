@@ -2,6 +2,7 @@
 
 #include "editor/launcher/LauncherView.h"
 #include "editor/launcher/TemplateChooser.h"
+#include "editor/sceneview/PlaySurface.h"
 #include "editor/shell/EditorBridge.h"
 #include "editor/store/EditorStore.h"
 
@@ -56,6 +57,8 @@ struct ShellOptions {
     ShellHooks hooks;
     /// Defaults to the system's file dialogs.
     ShellFileChoosers files;
+    /// Starts a game inside the scene view for Play without the desktop bridge; none leaves Play unavailable there.
+    PlaySurfaceFactory playSurfaces;
 };
 
 /// The editor window's content: the menu bar (with the project name and the save state at its right), then the

@@ -111,5 +111,37 @@ TEST(EditorCamera, ZoomKeepsThePointUnderThePointerAndClamps) {
     EXPECT_NEAR(camera.position.y, 120, 1e-9);
 }
 
+TEST(TileFill, CornersCoverTheCellsBetweenBothPointsInsideTheMap) {
+    auto tilemap = createTilemap(4, 3, {10, 10});
+    struct Case {
+        const char* name;
+        WorldTransform world;
+        Vector2 a, b;
+        std::optional<std::array<Vector2, 4>> expected;
+    };
+    const std::vector<Case> cases{
+        {"plain, points in either order", {{100, 100}, 0, {1, 1}}, {135, 125}, {112, 104},
+         std::array<Vector2, 4>{{{110, 100}, {140, 100}, {140, 130}, {110, 130}}}},
+        {"clamped to the map", {{0, 0}, 0, {1, 1}}, {-50, -50}, {15, 5},
+         std::array<Vector2, 4>{{{0, 0}, {20, 0}, {20, 10}, {0, 10}}}},
+        {"scaled by two", {{0, 0}, 0, {2, 2}}, {1, 1}, {25, 1},
+         std::array<Vector2, 4>{{{0, 0}, {40, 0}, {40, 20}, {0, 20}}}},
+        {"turned a quarter", {{0, 0}, 90, {1, 1}}, {-5, 5}, {-5, 5},
+         std::array<Vector2, 4>{{{0, 0}, {0, 10}, {-10, 10}, {-10, 0}}}},
+        {"outside", {{0, 0}, 0, {1, 1}}, {100, 100}, {200, 200}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto corners = tileFillCorners(c.world, *tilemap, c.a, c.b);
+        ASSERT_EQ(corners.has_value(), c.expected.has_value());
+        if (!corners)
+            continue;
+        for (std::size_t i = 0; i < 4; ++i) {
+            EXPECT_NEAR((*corners)[i].x, (*c.expected)[i].x, 1e-9) << i;
+            EXPECT_NEAR((*corners)[i].y, (*c.expected)[i].y, 1e-9) << i;
+        }
+    }
+}
+
 } // namespace
 } // namespace zantu::editor

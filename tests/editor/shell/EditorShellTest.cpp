@@ -145,6 +145,7 @@ TEST(EditorShell, EscapeStopsOnlyWhileThePreviewPlays) {
     fixture.bridge.sendPreviewState("playing");
     EXPECT_EQ(fixture.shell->runtimeMode(), "playing");
     EXPECT_EQ(fixture.shell->workspace()->toolbar()->statusText(), "PREVIEW");
+    EXPECT_EQ(fixture.store->getState().playMode, PlayMode::Editing) << "the scene view stays in editing";
     QTest::keyClick(&fixture.window, Qt::Key_Escape);
     EXPECT_EQ(fixture.bridge.calls.back(), "closeGamePreview");
     fixture.bridge.answer("closeGamePreview", HostReply::done(nullptr));

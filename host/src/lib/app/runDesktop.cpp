@@ -14,6 +14,7 @@
 #include "lib/bridge/NativeDialogs.h"
 #include "lib/files/assetFiles.h"
 #include "lib/mcp/DesktopMcpLive.h"
+#include "lib/preview/ScenePlaySurface.h"
 #include "lib/storage/KeyValueStorage.h"
 #include "lib/ui/EditorBridgeAdapter.h"
 #include "lib/ui/MainWindow.h"
@@ -109,6 +110,8 @@ void showShell(Session& session, editor::EditorBridge* bridge) {
     options.store = session.store.get();
     options.storage = session.editorStorage.get();
     options.bridge = bridge;
+    // Without the desktop bridge, Play runs the game inside the scene view.
+    options.playSurfaces = scenePlaySurfaceFactory();
     options.createProject = [](const std::string& templateId) {
         const std::shared_ptr<scripts::ScriptCompiler> compiler = sharedScriptCompiler();
         return editor::createTemplateProject(templateId, [&compiler](const scripts::ScriptCompileInput& input) {

@@ -48,11 +48,14 @@ GameSession::GameSession(GameView& view, ProjectPtr project, Vector2 logicalSize
         }
     };
     callbacks.onLog = [this](runtime::RuntimeLogLevel level, const std::string& message,
-                             const std::optional<runtime::ScriptSourceLocation>&) {
-        if (m_options.log) {
+                             const std::optional<runtime::ScriptSourceLocation>& at) {
+        if (m_options.logAt) {
+            m_options.logAt(level, m_options.logPrefix + message, at);
+        } else if (m_options.log) {
             m_options.log(level, m_options.logPrefix + message);
         }
     };
+    callbacks.onAnimatorDebug = m_options.animatorDebug;
     runtime::GameRuntimeOptions runtimeOptions;
     runtimeOptions.viewport = logicalSize;
     // Frames are stamped with the view's clock, so the runtime measures pauses on the same clock.

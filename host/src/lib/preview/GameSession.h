@@ -20,6 +20,13 @@ struct GameSessionOptions {
     std::string logPrefix;
     /// Receives every runtime message, already prefixed.
     std::function<void(runtime::RuntimeLogLevel, const std::string&)> log;
+    /// When set, receives every runtime message (already prefixed) with the script line it comes from, in
+    /// place of `log`.
+    std::function<void(runtime::RuntimeLogLevel, const std::string&,
+                       const std::optional<runtime::ScriptSourceLocation>&)>
+        logAt;
+    /// Receives every animator's state after each scene load and unpaused frame.
+    std::function<void(const runtime::AnimatorSnapshots&)> animatorDebug;
     /// Receives the message of a failed full render ("Render failed" when it had none).
     std::function<void(const std::string&)> renderFailed;
     /// Receives the renderer's warnings, already prefixed ("Unable to load font asset Title.ttf").

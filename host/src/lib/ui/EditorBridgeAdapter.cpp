@@ -130,6 +130,10 @@ void EditorBridgeAdapter::closeGamePreview(HostCallback done) {
     m_bridge.closeGamePreview(relay(std::move(done)));
 }
 
+void EditorBridgeAdapter::setGamePreviewTouchControls(bool visible, HostCallback done) {
+    m_bridge.setGamePreviewTouchControls(visible, relay(std::move(done)));
+}
+
 editor::EditorBridge::Unsubscribe
 EditorBridgeAdapter::onProjectFileOpened(std::function<void(const Json& fileResult)> listener) {
     return m_bridge.onProjectFileOpened(std::move(listener));

@@ -29,6 +29,7 @@ public:
     void openGamePreview(const ProjectPtr& project, editor::HostCallback done) override;
     void setGamePreviewPaused(bool paused, editor::HostCallback done) override;
     void closeGamePreview(editor::HostCallback done) override;
+    void setGamePreviewTouchControls(bool visible, editor::HostCallback done) override;
     Unsubscribe onProjectFileOpened(std::function<void(const Json& fileResult)> listener) override;
     Unsubscribe onGamePreviewState(std::function<void(const std::string& state)> listener) override;
     Unsubscribe onMenuCommand(std::function<void(const std::string& commandId)> listener) override;
