@@ -1,9 +1,15 @@
 // The scene renderer's frame: N sprites of one 32 × 32 texture that all move every frame, patched and drawn
 // offscreen at 1280 × 720 on the surfaceless EGL context (Mesa's software rasteriser here). "Frame" is the
 // whole frame a game host pays (patch, draw, wait for the GPU); "PatchOnly" is the patch path alone on an
-// unchanged structure, the part that scales with the scene rather than with the pixels.
+// unchanged structure, the part that scales with the scene rather than with the pixels. "FirstEditorFrame" is
+// what opening a project costs before the scene view shows it: the project file read and loaded, the editor's
+// first full render of its scene and the draw.
 
+#include "engine/components/factories.h"
+#include "engine/core/Scene.h"
 #include "engine/live/LiveScene.h"
+#include "engine/project/ProjectStorage.h"
+#include "engine/project/createProject.h"
 #include "renderer/gl/GraphicsDevice.h"
 #include "renderer/image/Image.h"
 #include "renderer/offscreen/OffscreenContext.h"
@@ -11,6 +17,7 @@
 #include "shared/types/components/sprite.h"
 #include "shared/types/components/transform.h"
 #include "shared/utils/base64.h"
+#include "shared/utils/json.h"
 
 #include <benchmark/benchmark.h>
 
@@ -126,6 +133,37 @@ BENCHMARK(BM_SceneFrame)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(BM_ScenePatchOnly)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+/// A project file whose scene has `count` sprites, a tenth of them parents of the next nine.
+std::string projectText(int count) {
+    auto project = std::make_shared<ProjectData>(*createStarterProject());
+    Scene scene(Scene::create("Level"));
+    std::string parent;
+    for (int i = 0; i < count; ++i) {
+        const auto made =
+            scene.createEntity("Entity " + std::to_string(i),
+                               i % 10 == 0 ? std::nullopt : std::optional<std::string>(parent), {createSpriteRenderer()});
+        if (i % 10 == 0) {
+            parent = made->id;
+        }
+    }
+    project->scenes = {scene.serialize()};
+    project->activeSceneId = project->scenes[0]->id;
+    return writeCompactJson(writeProject(*project));
+}
+
+void BM_FirstEditorFrame(benchmark::State& state) {
+    Fixture& f = fixture();
+    const std::string text = projectText(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        const ProjectPtr project = ProjectStorage::parse(text);
+        SceneRenderer renderer(*f.device);
+        renderer.render(*project->scenes[0], project->assets);
+        renderer.draw(FrameTarget::of(*f.target), Color::black());
+        f.device->finish();
+    }
+}
+BENCHMARK(BM_FirstEditorFrame)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
