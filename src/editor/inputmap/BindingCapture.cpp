@@ -152,7 +152,7 @@ bool BindingCapture::eventFilter(QObject* watched, QEvent* event) {
             cancel();
             return true;
         }
-        if (const std::string code = keyboardCode(*key); !code.empty() && !key->isAutoRepeat()) {
+        if (const std::string code = keyCodeFromEvent(*key); !code.empty() && !key->isAutoRepeat()) {
             finish(keyBinding(code));
         }
         return true;

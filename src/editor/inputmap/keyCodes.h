@@ -1,15 +1,27 @@
 #pragma once
 
+#include <QtGlobal>
+
 #include <string>
 
 class QKeyEvent;
 
 namespace zantu::editor {
 
-/// The keyboard code a game reads for a key event ("KeyA", "Digit1", "ArrowLeft", "Space", "ShiftLeft",
-/// "Numpad4", ...), the names the runtime's input map uses. Letters and digits are named by the key the
-/// user pressed; the left and right modifier keys are told apart by the key's scan code where the platform
-/// gives one. Empty for a key without a code.
-std::string keyboardCode(const QKeyEvent& event);
+/// The physical key code name (the input map's "KeyA", "ArrowLeft", "Space", "ShiftRight"...) of an X11 or
+/// XKB key code (the Linux evdev code plus 8), as X11 and Wayland report it in `nativeScanCode()`. These name
+/// the key's place on the keyboard whatever the layout, and tell left and right modifiers apart. Empty for
+/// codes without a name.
+std::string keyCodeFromScanCode(quint32 scanCode);
+
+/// The key code name guessed from a Qt key when no scan code can be read (other platforms, synthetic events):
+/// letters and digits by their character, modifiers as their left key, keypad keys when `keypad` is set.
+/// Empty for keys without a name.
+std::string keyCodeFromQtKey(int key, bool keypad);
+
+/// The key code name of a key event: by scan code when the platform reports X11/XKB codes and the code has a
+/// name, else by its Qt key. Empty when neither names it.
+/// Games read these names, so the input map's key capture and every game window use this one function.
+std::string keyCodeFromEvent(const QKeyEvent& event);
 
 } // namespace zantu::editor

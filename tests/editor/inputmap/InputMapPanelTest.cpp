@@ -360,7 +360,7 @@ TEST(KeyboardCodeTest, NamesKeysAsGamesReadThem) {
     };
     for (const Case& c : cases) {
         const QKeyEvent event(QEvent::KeyPress, c.key, c.modifiers, c.scanCode, 0, 0);
-        EXPECT_EQ(keyboardCode(event), c.code) << c.code;
+        EXPECT_EQ(keyCodeFromEvent(event), c.code) << c.code;
     }
 }
 

@@ -1,4 +1,4 @@
-#include "lib/preview/keyCodes.h"
+#include "editor/inputmap/keyCodes.h"
 
 #include <QKeyEvent>
 
@@ -7,7 +7,7 @@
 #include <tuple>
 #include <vector>
 
-namespace zantu::host {
+namespace zantu::editor {
 namespace {
 
 TEST(KeyCodes, ScanCodesNameThePhysicalKey) {
@@ -90,4 +90,4 @@ TEST(KeyCodes, EventsFallBackToTheQtKeyWhereScanCodesAreNotXkb) {
 }
 
 } // namespace
-} // namespace zantu::host
+} // namespace zantu::editor

@@ -1,7 +1,7 @@
 #include "lib/preview/GameView.h"
 
 #include "lib/preview/gamepads.h"
-#include "lib/preview/keyCodes.h"
+#include "editor/inputmap/keyCodes.h"
 #include "renderer/scene/sceneRendererMath.h"
 
 #include <QContextMenuEvent>
@@ -236,7 +236,7 @@ void GameView::drawOverlay() {
 }
 
 void GameView::keyPressEvent(QKeyEvent* event) {
-    const std::string code = m_input != nullptr ? keyCodeFromEvent(*event) : std::string();
+    const std::string code = m_input != nullptr ? editor::keyCodeFromEvent(*event) : std::string();
     if (code.empty()) {
         QOpenGLWidget::keyPressEvent(event);
         return;
@@ -247,7 +247,7 @@ void GameView::keyPressEvent(QKeyEvent* event) {
 }
 
 void GameView::keyReleaseEvent(QKeyEvent* event) {
-    const std::string code = m_input != nullptr ? keyCodeFromEvent(*event) : std::string();
+    const std::string code = m_input != nullptr ? editor::keyCodeFromEvent(*event) : std::string();
     if (code.empty()) {
         QOpenGLWidget::keyReleaseEvent(event);
         return;
