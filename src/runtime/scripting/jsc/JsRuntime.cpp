@@ -1,11 +1,14 @@
 #include "runtime/scripting/jsc/JscPrivate.h"
 
+#include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <mutex>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace zantu::js {
@@ -49,15 +52,25 @@ void arm(JsRuntime::State& state) {
 /// A cheap upper bound of the script heap, read first so the engine's own, slower count is only asked for when
 /// the limit may have been passed.
 std::size_t JsRuntime::residentBytes() {
-    std::FILE* file = std::fopen("/proc/self/statm", "r");
-    if (file == nullptr) {
+    // Read near the limit before and after every hook: one system call on a file kept open, not three.
+    static const int file = ::open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
+    static const std::size_t pageSize = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    if (file < 0) {
         return 0;
     }
-    unsigned long long size = 0;
-    unsigned long long resident = 0;
-    const int read = std::fscanf(file, "%llu %llu", &size, &resident);
-    std::fclose(file);
-    return read == 2 ? static_cast<std::size_t>(resident) * static_cast<std::size_t>(sysconf(_SC_PAGESIZE)) : 0;
+    std::array<char, 128> text{};
+    const ssize_t length = ::pread(file, text.data(), text.size() - 1, 0);
+    if (length <= 0) {
+        return 0;
+    }
+    // "size resident shared ...", in pages.
+    const char* end = text.data() + length;
+    const char* at = std::find(static_cast<const char*>(text.data()), end, ' ');
+    std::size_t pages = 0;
+    if (at == end || std::from_chars(at + 1, end, pages).ec != std::errc()) {
+        return 0;
+    }
+    return pages * pageSize;
 }
 
 namespace {
@@ -78,12 +91,12 @@ std::size_t heapBytes(JSContextRef ctx) {
 /// Whether the scripts hold more than the heap limit: what is still reachable after a collection counts. The
 /// process's resident memory is read first, so the engine is only made to collect (and asked) when the process
 /// is over the limit and has grown by an eighth of it since the heap was last found under it.
-bool heapExceeds(JsRuntime::State& state, JSContextRef ctx) {
+bool heapExceeds(JsRuntime::State& state, JSContextRef ctx, std::optional<std::size_t> residentNow = std::nullopt) {
     const std::size_t limit = state.heapLimitBytes;
     if (limit == 0) {
         return false;
     }
-    const std::size_t resident = JsRuntime::residentBytes();
+    const std::size_t resident = residentNow ? *residentNow : JsRuntime::residentBytes();
     if (resident != 0 && (resident <= limit || resident < state.residentUnderLimit + limit / 8)) {
         return false;
     }
@@ -315,8 +328,8 @@ std::string JsRuntime::heapLimitMessage() const {
     return outOfMemoryMessage(m_state->heapLimitBytes);
 }
 
-bool JsRuntime::heapExceedsLimit(const JsContext& context) {
-    return heapExceeds(*m_state, JsAccess::handle(context)->context);
+bool JsRuntime::heapExceedsLimit(const JsContext& context, std::optional<std::size_t> resident) {
+    return heapExceeds(*m_state, JsAccess::handle(context)->context, resident);
 }
 
 // ---- entries and errors ------------------------------------------------------------------------------------------

@@ -160,7 +160,8 @@ public:
     bool heapNearLimit() const;
     /// Whether the heap holds more than the limit even after a garbage collection (false without a limit).
     /// May be called from a native function.
-    bool heapExceedsLimit(const JsContext& context);
+    /// `resident` is the process's resident memory when the caller has just read it.
+    bool heapExceedsLimit(const JsContext& context, std::optional<std::size_t> resident = std::nullopt);
     /// What a script stopped at the heap limit is told.
     std::string heapLimitMessage() const;
 

@@ -177,33 +177,33 @@ void ScriptSystem::reportStopped(const js::JsValue& record, const std::string& m
     m_heapGrowth.erase(componentId);
 }
 
-void ScriptSystem::markHook(const js::JsValue& record, std::string method) {
-    m_heapMarks.push_back(
-        {record.property("componentId").toString(), record, std::move(method), js::JsRuntime::residentBytes(), 0});
+void ScriptSystem::markHook(const js::JsValue& record, const js::JsValue& method) {
+    m_heapMarks.push_back({record, method, js::JsRuntime::residentBytes(), 0});
 }
 
-void ScriptSystem::endMarkedHook() {
+std::size_t ScriptSystem::endMarkedHook() {
+    const std::size_t now = js::JsRuntime::residentBytes();
     if (m_heapMarks.empty()) {
-        return;
+        return now;
     }
     HeapMark mark = std::move(m_heapMarks.back());
     m_heapMarks.pop_back();
-    const std::size_t now = js::JsRuntime::residentBytes();
     const std::size_t total = now > mark.resident ? now - mark.resident : 0;
     if (!m_heapMarks.empty()) {
         m_heapMarks.back().nested += total;
     }
     const std::size_t own = total > mark.nested ? total - mark.nested : 0;
     if (own == 0) {
-        return;
+        return now;
     }
-    HeapGrowth& growth = m_heapGrowth[mark.componentId];
-    growth.record = std::move(mark.record);
+    HeapGrowth& growth = m_heapGrowth[mark.record.property("componentId").toString()];
     growth.bytes += own;
     if (own > growth.largest) {
         growth.largest = own;
-        growth.method = std::move(mark.method);
+        growth.method = mark.method.toString();
     }
+    growth.record = std::move(mark.record);
+    return now;
 }
 
 const ScriptSystem::HeapGrowth* ScriptSystem::heapCulprit() const {
@@ -242,14 +242,15 @@ bool ScriptSystem::heapStopsRunningHook() {
     const HeapMark& running = m_heapMarks.back();
     const std::size_t now = js::JsRuntime::residentBytes();
     const std::size_t total = now > running.resident ? now - running.resident : 0;
-    HeapGrowth& growth = m_heapGrowth[running.componentId];
+    const std::string componentId = running.record.property("componentId").toString();
+    HeapGrowth& growth = m_heapGrowth[componentId];
     const std::size_t counted = growth.bytes;
     growth.bytes += total > running.nested ? total - running.nested : 0;
     const HeapGrowth* culprit = heapCulprit();
     const bool stopRunning = culprit == &growth;
     growth.bytes = counted;
     if (growth.bytes == 0) {
-        m_heapGrowth.erase(running.componentId);
+        m_heapGrowth.erase(componentId);
     }
     // Someone else (or no one yet): the running hook ends, and the hook end stops the culprit.
     m_heapOver = !stopRunning;

@@ -116,9 +116,10 @@ private:
     void watchHeap();
     /// Near the heap limit, each hook's growth of the process is counted against its script, so the script that
     /// grew the heap is the one stopped at the limit, whichever hook happens to be running when it is passed.
-    void markHook(const js::JsValue& record, std::string method);
-    /// Ends the innermost marked hook and counts its own growth (without the hooks it called).
-    void endMarkedHook();
+    void markHook(const js::JsValue& record, const js::JsValue& method);
+    /// Ends the innermost marked hook and counts its own growth (without the hooks it called); gives the
+    /// resident memory it read.
+    std::size_t endMarkedHook();
     struct HeapGrowth;
     /// The script that grew the heap most while it was near the limit, if it grew it more than noise.
     const HeapGrowth* heapCulprit() const;
@@ -197,9 +198,9 @@ private:
     /// Whether the prelude currently looks at the heap after each hook.
     bool m_watchingHeap = false;
     struct HeapMark {
-        std::string componentId;
+        /// The hook's record and method name, as the prelude passed them: read only if the hook grew the heap.
         js::JsValue record;
-        std::string method;
+        js::JsValue method;
         /// The process's resident memory when the hook began.
         std::size_t resident = 0;
         /// What the hooks it called grew, which is not its own.

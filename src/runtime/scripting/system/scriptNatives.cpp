@@ -113,7 +113,7 @@ void ScriptSystem::addCoreNatives(JsValue& natives) {
 
     // The heap limit, looked at after each hook while the heap is near it.
     define(natives, "heapMark", [this](const JsCall& call) {
-        markHook(call.argument(0), text(call.argument(1)));
+        markHook(call.argument(0), call.argument(1));
         return m_context.boolean(true);
     });
     define(natives, "outOfMemory", [this](const JsCall& call) {
@@ -127,10 +127,11 @@ void ScriptSystem::addCoreNatives(JsValue& natives) {
         return m_context.boolean(true);
     });
     define(natives, "heapExceeded", [this](const JsCall& call) {
+        std::optional<std::size_t> resident;
         if (call.argument(2).toBoolean()) {
-            endMarkedHook();
+            resident = endMarkedHook();
         }
-        if (!m_heapOver && !m_vm.heapExceedsLimit(m_context)) {
+        if (!m_heapOver && !m_vm.heapExceedsLimit(m_context, resident)) {
             return m_context.boolean(false);
         }
         stopHeapCulprit();

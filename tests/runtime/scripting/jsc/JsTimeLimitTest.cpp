@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <chrono>
 
 namespace zantu::js {
@@ -118,6 +120,15 @@ TEST_F(JsTimeLimitTest, TheStopSaysWhereTheScriptWas) {
     ASSERT_FALSE(result.ok());
     EXPECT_TRUE(result.error->timedOut);
     EXPECT_NE(result.error->stack.find("zantu://scripts/Spin.ts:"), std::string::npos) << result.error->stack;
+}
+
+TEST(JsHeapLimit, TheResidentSizeFollowsWhatTheProcessTouches) {
+    // The heap checks are skipped while this reads under the limit: a reading of zero or a stale one would
+    // make every check collect, or none.
+    const std::size_t before = JsRuntime::residentBytes();
+    ASSERT_GT(before, 0u);
+    std::vector<char> block(std::size_t{64} << 20, 1);
+    EXPECT_GE(JsRuntime::residentBytes(), before + (std::size_t{48} << 20)) << static_cast<int>(block[4096]);
 }
 
 TEST(JsHeapLimit, ScriptsHoldingMoreThanTheLimitAreStoppedAndTheContextStaysUsable) {
