@@ -328,6 +328,26 @@ const OverlayCase kOverlayCases[] = {
       {64, 52, over(colors::kSelection), "one-way arrow up from the origin"},
       {64, 40, over(colors::kSelection), "dot at the arrow's tip, 24 units along"},
       {64, 30, kNothing, "the direction is normalised", 4}}},
+    {"collider_capsule_and_flat_box",
+     1,
+     [](SceneBuilder& s) {
+         auto capsule = createCapsuleCollider2D({24, 48});
+         capsule->offset = {-30, 0};
+         auto flat = createBoxCollider2D({0, 32});
+         flat->offset = {30, 0};
+         s.add("e", {0.5, 0.5}, {capsule, flat});
+     },
+     {"e"},
+     "collider",
+     std::nullopt,
+     {{22, 64, over(colors::kSolid), "capsule collider-left"},
+      {46, 64, over(colors::kSolid), "capsule collider-right"},
+      {34, 40, over(colors::kSolid), "capsule collider-top"},
+      {34, 88, over(colors::kSolid), "capsule collider-bottom"},
+      {22, 70, over(colors::kSolid, 0.95), "capsule's straight left side", 20},
+      {94, 48, over(colors::kSolid), "flat box collider-top"},
+      {94, 80, over(colors::kSolid), "flat box collider-bottom"},
+      {97, 64, kNothing, "a box of width 0 has no left or right handle", 4}}},
     {"collider_composite",
      1,
      [](SceneBuilder& s) {
