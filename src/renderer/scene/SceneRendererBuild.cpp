@@ -246,7 +246,9 @@ void SceneRenderer::Impl::buildTilemap(const EntityData& entity, const TilemapCo
             }
             const float x = static_cast<float>(i % columns) * tile.x;
             const float y = static_cast<float>(i / columns) * tile.y;
-            include({x, y, tile.x, tile.y});
+            if (layer.opacity > 0) {
+                include({x, y, tile.x, tile.y}); // a see-through layer does not widen the selection
+            }
             if (!texture) {
                 out.placeholders.push_back({{x, y, tile.x - 1.0f, tile.y - 1.0f}, placeholderTileColor(index)});
                 continue;
@@ -274,7 +276,9 @@ void SceneRenderer::Impl::buildTilemap(const EntityData& entity, const TilemapCo
     object.rotation = world.rotation * kDegrees;
     object.sortingLayer = tilemap.sortingLayer;
     object.scale = world.scale;
-    object.localBounds = painted;
+    drawable.paintedBox =
+        painted.value_or(Rect{0.0f, 0.0f, static_cast<float>(object.width), static_cast<float>(object.height)});
+    object.localBounds = scaledTilemapBox(drawable.paintedBox, world.scale);
     addObject(std::move(object), &drawable, WorldRenderKind::Tilemap, tilemap.sortingLayer);
 }
 

@@ -266,6 +266,7 @@ bool SceneRenderer::Impl::patchObject(std::size_t i, const EntityData& entity, c
         object.position = world.position;
         object.rotation = world.rotation * kDegrees;
         object.scale = world.scale;
+        object.localBounds = scaledTilemapBox(drawable.paintedBox, world.scale);
         break;
     }
     case WorldRenderKind::Particle: {

@@ -11,7 +11,9 @@
 #include "shared/types/components/transform.h"
 #include "shared/utils/transforms.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <deque>
 #include <map>
 #include <optional>
@@ -91,7 +93,18 @@ struct TilemapDrawable {
     Vec2 tileSize;
     std::vector<TilemapLayerDrawable> layers;
     std::string signature;
+    /// The box of the painted cells of the visible layers before scaling (the whole map when none is
+    /// painted); scaled by the entity's scale it gives the render object's local bounds.
+    Rect paintedBox;
 };
+
+/// A tilemap's painted box under a scale, with left <= right and top <= bottom.
+inline Rect scaledTilemapBox(const Rect& box, Vector2 scale) {
+    const double x1 = box.x * scale.x, x2 = box.right() * scale.x;
+    const double y1 = box.y * scale.y, y2 = box.bottom() * scale.y;
+    return {static_cast<float>(std::min(x1, x2)), static_cast<float>(std::min(y1, y2)),
+            static_cast<float>(std::abs(x2 - x1)), static_cast<float>(std::abs(y2 - y1))};
+}
 
 struct EmitterDrawable {
     ParticleEmitterState state;
