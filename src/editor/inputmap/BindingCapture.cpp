@@ -10,27 +10,12 @@
 #include <QMouseEvent>
 
 #include <algorithm>
-#include <bit>
 
 namespace zantu::editor {
 namespace {
 
 // About one display frame.
 constexpr int kFrameMs = 16;
-
-/// The mouse button number a game reads: 0 primary, 1 middle, 2 secondary, 3 back, 4 forward, then on.
-int mouseButtonNumber(Qt::MouseButton button) {
-    switch (button) {
-    case Qt::LeftButton:
-        return 0;
-    case Qt::MiddleButton:
-        return 1;
-    case Qt::RightButton:
-        return 2;
-    default:
-        return std::countr_zero(static_cast<unsigned>(button));
-    }
-}
 
 bool fromTouch(const QMouseEvent& event) {
     const QInputDevice* device = event.device();
@@ -166,7 +151,7 @@ bool BindingCapture::eventFilter(QObject* watched, QEvent* event) {
             return QObject::eventFilter(watched, event);
         }
         m_swallowRelease = true;
-        finish(mouseBinding(mouseButtonNumber(mouse->button())));
+        finish(mouseBinding(mouseButtonNumber(mouse->button()).value_or(0)));
         return true;
     }
     return QObject::eventFilter(watched, event);

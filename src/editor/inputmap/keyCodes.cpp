@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 
 #include <array>
+#include <bit>
 #include <utility>
 
 namespace zantu::editor {
@@ -244,6 +245,22 @@ std::string keyCodeFromEvent(const QKeyEvent& event) {
         }
     }
     return keyCodeFromQtKey(event.key(), event.modifiers().testFlag(Qt::KeypadModifier));
+}
+
+std::optional<int> mouseButtonNumber(Qt::MouseButton button) {
+    switch (button) {
+    case Qt::NoButton:
+        return std::nullopt;
+    case Qt::LeftButton:
+        return 0;
+    case Qt::MiddleButton:
+        return 1;
+    case Qt::RightButton:
+        return 2;
+    default:
+        // Back (0x8) is 3, forward (0x10) 4, and so on.
+        return std::countr_zero(static_cast<unsigned>(button));
+    }
 }
 
 } // namespace zantu::editor

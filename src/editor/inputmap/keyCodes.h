@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QtGlobal>
+#include <qnamespace.h>
 
+#include <optional>
 #include <string>
 
 class QKeyEvent;
@@ -23,5 +25,9 @@ std::string keyCodeFromQtKey(int key, bool keypad);
 /// name, else by its Qt key. Empty when neither names it.
 /// Games read these names, so the input map's key capture and every game window use this one function.
 std::string keyCodeFromEvent(const QKeyEvent& event);
+
+/// The mouse button number a game reads (0 primary, 1 middle, 2 secondary, 3 back, 4 forward, then on); none
+/// for no button. The input map's capture and every game window use this one function.
+std::optional<int> mouseButtonNumber(Qt::MouseButton button);
 
 } // namespace zantu::editor

@@ -89,5 +89,16 @@ TEST(KeyCodes, EventsFallBackToTheQtKeyWhereScanCodesAreNotXkb) {
     EXPECT_EQ(keyCodeFromEvent(keypad), "Numpad4");
 }
 
+TEST(KeyCodes, MouseButtonsAreNumberedAsGamesReadThem) {
+    // The back and forward buttons reach games too, under the numbers a binding captures for them.
+    const std::pair<Qt::MouseButton, std::optional<int>> cases[] = {
+        {Qt::LeftButton, 0}, {Qt::MiddleButton, 1}, {Qt::RightButton, 2},
+        {Qt::BackButton, 3}, {Qt::ForwardButton, 4}, {Qt::NoButton, std::nullopt},
+    };
+    for (const auto& [button, number] : cases) {
+        EXPECT_EQ(mouseButtonNumber(button), number) << "Qt button " << static_cast<unsigned>(button);
+    }
+}
+
 } // namespace
 } // namespace zantu::editor

@@ -36,20 +36,6 @@ QColor overlayColour(const std::string& text) {
     return QColor(QString::fromStdString(text));
 }
 
-/// The pointer button numbering of the input map: 0 primary, 1 middle, 2 secondary.
-std::optional<int> buttonNumber(Qt::MouseButton button) {
-    switch (button) {
-    case Qt::LeftButton:
-        return 0;
-    case Qt::MiddleButton:
-        return 1;
-    case Qt::RightButton:
-        return 2;
-    default:
-        return std::nullopt;
-    }
-}
-
 /// The mouse is pointer 1; touch points follow from 2 so the two never share an id.
 constexpr int kMousePointerId = 1;
 constexpr int kFirstTouchPointerId = 2;
@@ -261,7 +247,7 @@ void GameView::keyReleaseEvent(QKeyEvent* event) {
 
 void GameView::mousePressEvent(QMouseEvent* event) {
     setFocus(Qt::MouseFocusReason);
-    const auto button = buttonNumber(event->button());
+    const auto button = editor::mouseButtonNumber(event->button());
     if (m_input != nullptr && button) {
         m_input->pointerDown(
             {kMousePointerId, PointerType::Mouse, *button, event->position().x(), event->position().y()});
@@ -282,7 +268,7 @@ void GameView::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void GameView::mouseReleaseEvent(QMouseEvent* event) {
-    const auto button = buttonNumber(event->button());
+    const auto button = editor::mouseButtonNumber(event->button());
     if (m_input != nullptr && button) {
         m_input->pointerUp(
             {kMousePointerId, PointerType::Mouse, *button, event->position().x(), event->position().y()});
