@@ -244,6 +244,9 @@ QWidget* InspectorPanel::buildEntityEditor() {
 }
 
 void InspectorPanel::setScriptHooks(ScriptHooks hooks) {
+    m_openDocumentation = hooks.openDocumentation;
+    for (ComponentCard* card : m_cards)
+        card->setDocumentation(m_openDocumentation);
     m_scripts->setHooks(std::move(hooks));
 }
 
@@ -477,6 +480,7 @@ void InspectorPanel::rebuildCards(const EntityData& entity) {
             scriptsPlaced = true;
         }
         auto* card = new ComponentCard(m_store, entity.id, component, m_pages->widget(1));
+        card->setDocumentation(m_openDocumentation);
         m_cardLayout->addWidget(card);
         m_cards.push_back(card);
         m_cardKeys.push_back(cardKey(*component));

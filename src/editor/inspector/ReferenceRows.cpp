@@ -610,7 +610,7 @@ void addDialogueLinesRow(ComponentCard& card, const FieldInfo& field) {
         const bool available = static_cast<bool>(inspectorRequests().openDialogueEditor);
         edit->setEnabled(available);
         edit->setToolTip(available ? QStringLiteral("Edit the lines and choices of this conversation")
-                                   : QStringLiteral("The dialogue editor is not available in this window"));
+                                   : QStringLiteral("The dialogue editor is not part of this build"));
     });
 }
 
