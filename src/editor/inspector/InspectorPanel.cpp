@@ -290,6 +290,12 @@ void InspectorPanel::follow() {
         } catch (const std::exception&) {
         }
     }
+    // Another subject (another entity, the settings, the multi-selection notice) starts at the top.
+    const std::string subject = entity ? entity->id : count == 0 ? std::string("\n-settings") : std::string("\n-several");
+    if (subject != m_subject) {
+        m_subject = subject;
+        verticalScrollBar()->setValue(0);
+    }
     if (!entity) {
         m_entity.reset();
         m_pages->setCurrentIndex(0);

@@ -83,6 +83,8 @@ private:
     ScriptsSection* m_scripts = nullptr;
     AddComponentBrowser* m_browser = nullptr;
     EntityPtr m_entity;
+    /// What the panel shows: the entity's id, or a marker for the settings or the multi-selection notice.
+    std::string m_subject;
     std::vector<std::string> m_cardKeys;
     std::vector<ComponentCard*> m_cards;
     std::function<void(const std::string&)> m_openDocumentation;

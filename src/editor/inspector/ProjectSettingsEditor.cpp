@@ -84,6 +84,15 @@ private:
     std::vector<QLayoutItem*> m_items;
 };
 
+/// A collision matrix box: the whole cell takes the click, not only the indicator.
+class MatrixCell final : public QCheckBox {
+public:
+    using QCheckBox::QCheckBox;
+
+protected:
+    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+};
+
 QLabel* sectionTitle(const QString& text, QWidget* parent) {
     auto* title = new QLabel(text, parent);
     title->setObjectName(QStringLiteral("settingsTitle"));
@@ -399,9 +408,8 @@ void ProjectSettingsEditor::rebuildLayers(const std::vector<std::string>& names)
         m_rowHeadings.push_back(heading);
         for (int b = 0; b < n; ++b) {
             const QString columnName = QString::fromStdString(names[static_cast<std::size_t>(b)]);
-            auto* box = new QCheckBox(m_matrixHost);
+            auto* box = new MatrixCell(m_matrixHost);
             box->setObjectName(QStringLiteral("matrixCell"));
-            box->setProperty("diagonal", a == b);
             box->setToolTip(QStringLiteral("%1 ↔ %2").arg(rowName, columnName));
             box->setAccessibleName(box->toolTip());
             box->setFixedSize(kMatrixCell, kMatrixCell);
