@@ -13,6 +13,7 @@
 #include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -113,6 +114,19 @@ TEST_F(InspectorTest, AnEditFinishingAfterItsComponentIsGoneWritesNothing) {
         EXPECT_EQ(store->getState().project, before) << what;
         store->undo();
     }
+}
+
+TEST_F(InspectorTest, CardHelpOpensTheTypesEntryOnceTheWindowProvidesIt) {
+    store->selectEntity(player);
+    EXPECT_FALSE(card("Rigidbody2D")->helpButton()->isEnabled()); // no help yet: disabled, saying why
+    std::vector<std::string> opened;
+    ScriptHooks hooks;
+    hooks.openDocumentation = [&opened](const std::string& entry) { opened.push_back(entry); };
+    panel->setScriptHooks(std::move(hooks));
+    card("Rigidbody2D")->helpButton()->click();
+    store->selectEntity(other); // cards made after the hooks were set have them too
+    card("Transform")->helpButton()->click();
+    EXPECT_EQ(opened, (std::vector<std::string>{"Rigidbody2D", "Transform"}));
 }
 
 TEST_F(InspectorTest, TheEnabledCheckAndNameWriteTheEntity) {
