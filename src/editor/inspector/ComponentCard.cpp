@@ -147,9 +147,21 @@ ComponentCard::ComponentCard(EditorStore& store, std::string entityId, const Com
     m_enabled->setToolTip(QStringLiteral("Toggle %1").arg(title));
     auto* name = new QLabel(title, this);
     name->setObjectName(QStringLiteral("componentTitle"));
+    // Help opens the scripting API documentation at the type's entry, once the window provides it.
+    m_help = new QToolButton(this);
+    m_help->setObjectName(QStringLiteral("cardHelp"));
+    m_help->setText(QStringLiteral("?"));
+    m_help->setAutoRaise(true);
+    m_help->setAccessibleName(QStringLiteral("Open %1 API documentation").arg(QString::fromUtf8(component->type())));
+    connect(m_help, &QToolButton::clicked, this, [this] {
+        if (m_openDocumentation)
+            m_openDocumentation(std::string(m_component->type()));
+    });
+    setDocumentation({});
     header->addWidget(collapse);
     header->addWidget(m_enabled);
     header->addWidget(name, 1);
+    header->addWidget(m_help);
     if (std::string_view(component->type()) != "Transform") {
         auto* remove = new QToolButton(this);
         remove->setText(QStringLiteral("✕"));
@@ -164,11 +176,9 @@ ComponentCard::ComponentCard(EditorStore& store, std::string entityId, const Com
         header->addWidget(remove);
     }
     connect(m_enabled, &QCheckBox::toggled, this, [this](bool on) {
-        if (m_refreshing)
-            return;
         auto next = m_component->clone();
         next->enabled = on;
-        m_store.updateComponent(m_entityId, next);
+        writeComponent(next);
     });
 
     auto* body = new QWidget(this);
@@ -202,9 +212,34 @@ ComponentCard::ComponentCard(EditorStore& store, std::string entityId, const Com
 }
 
 void ComponentCard::writeComponent(const std::shared_ptr<Component>& next) {
-    if (m_refreshing || !next)
+    if (m_refreshing || !next || !live())
         return;
     m_store.updateComponent(m_entityId, next);
+}
+
+void ComponentCard::setDocumentation(std::function<void(const std::string& entry)> open) {
+    m_openDocumentation = std::move(open);
+    const bool available = static_cast<bool>(m_openDocumentation);
+    m_help->setEnabled(available);
+    m_help->setToolTip(available ? m_help->accessibleName()
+                                 : QStringLiteral("%1 (the scripting help is not part of this build)")
+                                       .arg(m_help->accessibleName()));
+}
+
+bool ComponentCard::live() const {
+    // A field that finishes its edit as the inspector leaves (the entity was deleted, an undo removed it,
+    // another scene became active) has nothing left to write to.
+    try {
+        const EntityData* entity = m_store.getState().activeScene()->findEntity(m_entityId);
+        if (!entity)
+            return false;
+        const bool byId = m_component->componentType().multiple;
+        return std::any_of(entity->components.begin(), entity->components.end(), [&](const ComponentPtr& c) {
+            return c->type() == m_component->type() && (!byId || c->id == m_component->id);
+        });
+    } catch (const std::exception&) {
+        return false;
+    }
 }
 
 void ComponentCard::addCustomRow(const FieldInfo* field, const QString& label, QWidget* editor,
@@ -255,7 +290,7 @@ void ComponentCard::writeField(const FieldInfo& field, const Json& value) {
     auto next = m_component->clone();
     if (!field.set(next.get(), value))
         return;
-    m_store.updateComponent(m_entityId, next);
+    writeComponent(next);
 }
 
 void ComponentCard::addRow(const FieldInfo& field) {

@@ -50,6 +50,10 @@ public:
     const ComponentPtr& component() const { return m_component; }
     EditorStore& store() const { return m_store; }
     const std::string& entityId() const { return m_entityId; }
+    /// What the header's help button opens: the scripting API documentation at an entry (the type id). While
+    /// unset the button is disabled and its tooltip says why.
+    void setDocumentation(std::function<void(const std::string& entry)> open);
+    QToolButton* helpButton() const { return m_help; }
     /// The labels of the generated rows, in order (tests).
     QStringList rowLabels() const;
     /// The editor widget of a field, or null.
@@ -72,6 +76,9 @@ public:
     void setFieldRowVisible(const std::string& fieldName, bool visible);
     /// Whether the card is writing values into its widgets (edits then are not the user's).
     bool refreshing() const { return m_refreshing; }
+    /// Whether the card's entity, and its component, are still in the active scene. Edits of a card whose
+    /// component is gone are dropped: writing them would put a removed component back.
+    bool live() const;
 
 private:
     struct Row {
@@ -90,6 +97,8 @@ private:
     ComponentPtr m_component;
     QFormLayout* m_form = nullptr;
     QCheckBox* m_enabled = nullptr;
+    QToolButton* m_help = nullptr;
+    std::function<void(const std::string&)> m_openDocumentation;
     std::vector<Row> m_rows;
     bool m_refreshing = false;
     bool m_followsProject = false;

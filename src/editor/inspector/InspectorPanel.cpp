@@ -244,6 +244,9 @@ QWidget* InspectorPanel::buildEntityEditor() {
 }
 
 void InspectorPanel::setScriptHooks(ScriptHooks hooks) {
+    m_openDocumentation = hooks.openDocumentation;
+    for (ComponentCard* card : m_cards)
+        card->setDocumentation(m_openDocumentation);
     m_scripts->setHooks(std::move(hooks));
 }
 
@@ -286,6 +289,12 @@ void InspectorPanel::follow() {
                 entity = scene->entities[*index];
         } catch (const std::exception&) {
         }
+    }
+    // Another subject (another entity, the settings, the multi-selection notice) starts at the top.
+    const std::string subject = entity ? entity->id : count == 0 ? std::string("\n-settings") : std::string("\n-several");
+    if (subject != m_subject) {
+        m_subject = subject;
+        verticalScrollBar()->setValue(0);
     }
     if (!entity) {
         m_entity.reset();
@@ -477,6 +486,7 @@ void InspectorPanel::rebuildCards(const EntityData& entity) {
             scriptsPlaced = true;
         }
         auto* card = new ComponentCard(m_store, entity.id, component, m_pages->widget(1));
+        card->setDocumentation(m_openDocumentation);
         m_cardLayout->addWidget(card);
         m_cards.push_back(card);
         m_cardKeys.push_back(cardKey(*component));

@@ -43,7 +43,8 @@ public:
     QPushButton* addTagButton() const { return m_addTag; }
     ScriptsSection* scriptsSection() const { return m_scripts; }
     AddComponentBrowser* addComponentBrowser() const { return m_browser; }
-    /// What the Scripts section opens (the script workspace, the scripting help).
+    /// What the Scripts section opens (the script workspace, the scripting help); the cards' help buttons
+    /// open the same help.
     void setScriptHooks(ScriptHooks hooks);
 
 protected:
@@ -82,8 +83,11 @@ private:
     ScriptsSection* m_scripts = nullptr;
     AddComponentBrowser* m_browser = nullptr;
     EntityPtr m_entity;
+    /// What the panel shows: the entity's id, or a marker for the settings or the multi-selection notice.
+    std::string m_subject;
     std::vector<std::string> m_cardKeys;
     std::vector<ComponentCard*> m_cards;
+    std::function<void(const std::string&)> m_openDocumentation;
     /// What the layer list and the tag chips were last built from.
     std::vector<std::string> m_shownLayers;
     std::vector<std::string> m_shownTags;

@@ -4,6 +4,8 @@
 #include "shared/types/project.h"
 
 #include <QCheckBox>
+#include <QEvent>
+#include <QFontMetrics>
 #include <QColorDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -82,6 +84,15 @@ private:
     std::vector<QLayoutItem*> m_items;
 };
 
+/// A collision matrix box: the whole cell takes the click, not only the indicator.
+class MatrixCell final : public QCheckBox {
+public:
+    using QCheckBox::QCheckBox;
+
+protected:
+    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+};
+
 QLabel* sectionTitle(const QString& text, QWidget* parent) {
     auto* title = new QLabel(text, parent);
     title->setObjectName(QStringLiteral("settingsTitle"));
@@ -98,6 +109,10 @@ QLabel* hint(const QString& text, QWidget* parent) {
 QString percent(int value) {
     return QStringLiteral("%1%").arg(value);
 }
+
+/// The side of a collision matrix box, and the widest a row's layer name may be before it is shortened.
+constexpr int kMatrixCell = 20;
+constexpr int kMatrixLabelWidth = 110;
 
 int toSlider(double value) {
     return static_cast<int>(std::lround(std::clamp(std::isfinite(value) ? value : 0.0, 0.0, 1.0) * 100));
@@ -212,9 +227,12 @@ ProjectSettingsEditor::ProjectSettingsEditor(EditorStore& store, QWidget* parent
     m_matrixHost = new QWidget(this);
     m_matrix = new QGridLayout(m_matrixHost);
     m_matrix->setContentsMargins(0, 0, 0, 0);
-    m_matrix->setHorizontalSpacing(3);
+    m_matrix->setHorizontalSpacing(2);
     m_matrix->setVerticalSpacing(2);
     layout->addWidget(m_matrixHost);
+    layout->addWidget(hint(QStringLiteral("A ticked box lets its two layers collide. The grid is mirrored: both boxes of a pair "
+                                          "change together."),
+                           this));
 
     m_subscription = ScopedSubscription(subscribeSelector(
         m_store,
@@ -358,30 +376,80 @@ void ProjectSettingsEditor::rebuildLayers(const std::vector<std::string>& names)
         }
         delete item;
     }
+    m_rowHeadings.clear();
+    m_columnHeadings.clear();
+    // Row names on the left, one column per layer headed by its initial (the full name in its tooltip), and a
+    // plain check box per pair. The grid is symmetric: a pair's two boxes are one setting and tick together.
     const int n = static_cast<int>(names.size());
+    const QFontMetrics metrics(m_matrixHost->font());
+    int labelWidth = 0;
+    for (const std::string& name : names)
+        labelWidth = std::max(labelWidth, metrics.horizontalAdvance(QString::fromStdString(name)));
+    labelWidth = std::min(labelWidth + 10, kMatrixLabelWidth);
     m_boxes.assign(names.size(), std::vector<QCheckBox*>(names.size(), nullptr));
+    for (int b = 0; b < n; ++b) {
+        const QString columnName = QString::fromStdString(names[static_cast<std::size_t>(b)]);
+        auto* heading = new QLabel(columnName.left(1).toUpper(), m_matrixHost);
+        heading->setObjectName(QStringLiteral("matrixColumn"));
+        heading->setToolTip(columnName);
+        heading->setAlignment(Qt::AlignCenter);
+        heading->setFixedSize(kMatrixCell, kMatrixCell);
+        m_matrix->addWidget(heading, 0, b + 1, Qt::AlignCenter);
+        m_columnHeadings.push_back(heading);
+    }
     for (int a = 0; a < n; ++a) {
         const QString rowName = QString::fromStdString(names[static_cast<std::size_t>(a)]);
-        auto* heading = new QLabel(rowName, m_matrixHost);
+        auto* heading = new QLabel(metrics.elidedText(rowName, Qt::ElideRight, labelWidth - 6), m_matrixHost);
         heading->setToolTip(rowName);
-        heading->setMaximumWidth(84);
+        heading->setFixedWidth(labelWidth);
+        heading->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         heading->setObjectName(QStringLiteral("matrixRow"));
-        m_matrix->addWidget(heading, a, 0);
+        m_matrix->addWidget(heading, a + 1, 0);
+        m_rowHeadings.push_back(heading);
         for (int b = 0; b < n; ++b) {
             const QString columnName = QString::fromStdString(names[static_cast<std::size_t>(b)]);
-            auto* box = new QCheckBox(columnName.left(1), m_matrixHost);
+            auto* box = new MatrixCell(m_matrixHost);
             box->setObjectName(QStringLiteral("matrixCell"));
             box->setToolTip(QStringLiteral("%1 ↔ %2").arg(rowName, columnName));
             box->setAccessibleName(box->toolTip());
+            box->setFixedSize(kMatrixCell, kMatrixCell);
+            box->installEventFilter(this);
+            box->setProperty("matrixRow", a);
+            box->setProperty("matrixColumn", b);
             connect(box, &QCheckBox::toggled, this,
                     [this, a = names[static_cast<std::size_t>(a)], b = names[static_cast<std::size_t>(b)]](bool on) {
                         m_store.updateCollisionPair(a, b, on);
                     });
-            m_matrix->addWidget(box, a, b + 1);
+            m_matrix->addWidget(box, a + 1, b + 1, Qt::AlignCenter);
             m_boxes[static_cast<std::size_t>(a)][static_cast<std::size_t>(b)] = box;
         }
     }
-    m_matrix->setColumnStretch(n + 1, 1);
+    for (int column = 0; column <= n + 1; ++column)
+        m_matrix->setColumnStretch(column, column == n + 1 ? 1 : 0);
+}
+
+bool ProjectSettingsEditor::eventFilter(QObject* watched, QEvent* event) {
+    // Hovering a box lights up its row and column names, so a pair is easy to find in a large matrix.
+    if (event->type() == QEvent::Enter || event->type() == QEvent::Leave) {
+        const QVariant row = watched->property("matrixRow");
+        const QVariant column = watched->property("matrixColumn");
+        if (row.isValid() && column.isValid()) {
+            const bool on = event->type() == QEvent::Enter;
+            for (QLabel* label : {row.toInt() < static_cast<int>(m_rowHeadings.size())
+                                      ? m_rowHeadings[static_cast<std::size_t>(row.toInt())]
+                                      : nullptr,
+                                  column.toInt() < static_cast<int>(m_columnHeadings.size())
+                                      ? m_columnHeadings[static_cast<std::size_t>(column.toInt())]
+                                      : nullptr}) {
+                if (!label)
+                    continue;
+                label->setProperty("hot", on);
+                label->style()->unpolish(label);
+                label->style()->polish(label);
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 QCheckBox* ProjectSettingsEditor::matrixBox(const std::string& row, const std::string& column) const {

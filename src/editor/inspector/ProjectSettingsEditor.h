@@ -31,8 +31,12 @@ public:
     QLineEdit* layerInput() const { return m_layerInput; }
     QPushButton* addLayerButton() const { return m_addLayer; }
 
+    /// The matrix's column headings (each layer's initial), in layer order (tests).
+    const std::vector<QLabel*>& matrixColumnHeadings() const { return m_columnHeadings; }
+
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct MixerSlider {
@@ -59,6 +63,8 @@ private:
     QWidget* m_matrixHost = nullptr;
     std::vector<std::string> m_shownLayers;
     std::vector<std::vector<QCheckBox*>> m_boxes;
+    std::vector<QLabel*> m_rowHeadings;
+    std::vector<QLabel*> m_columnHeadings;
     bool m_dirty = true;
 };
 

@@ -1,6 +1,7 @@
 // The hand-written rows that list project data: the Animator's controller and default, the Text Renderer's
 // fonts and the Dialogue Box's entities, prefab and lines.
 #include "editor/inspector/ComponentCard.h"
+#include "editor/inspector/referenceChoices.h"
 #include "editor/inspector/specialRows.h"
 
 #include "engine/assets/projectFonts.h"
@@ -396,29 +397,25 @@ void addFontRow(ComponentCard& card, const FieldInfo& field) {
 
 void addEntityReferenceRow(ComponentCard& card, const FieldInfo& field, const char* requiredComponent,
                            const char* noneLabel) {
-    auto* list = makeList(
-        card, requiredComponent
-                  ? QStringLiteral("An entity of this scene with a %1").arg(QString::fromUtf8(requiredComponent))
-                  : QStringLiteral("Another entity of this scene"));
-    QObject::connect(list, &QComboBox::activated, &card, [&card, &field, list](int index) {
-        const QString id = list->itemData(index).toString();
-        card.writeField(field, id.isEmpty() ? Json(nullptr) : Json(id.toStdString()));
-    });
+    // The scene's entities are listed only when the list opens: refreshing a card after every edit must not
+    // walk a scene of thousands of entities. A refresh only names the current target (one lookup).
+    ReferenceSource source = entityReferences(card.store(), card.entityId(),
+                                              requiredComponent ? std::string(requiredComponent) : std::string());
+    auto* list = new ReferencePicker(std::move(source.choices), std::move(source.labelOf),
+                                     QString::fromUtf8(noneLabel), &card);
+    guardWheel(list);
+    list->setMinimumWidth(60);
+    list->setToolTip(requiredComponent
+                         ? QStringLiteral("An entity of this scene with a %1").arg(QString::fromUtf8(requiredComponent))
+                         : QStringLiteral("Another entity of this scene"));
+    list->changed = [&card, &field](const std::optional<std::string>& id) {
+        card.writeField(field, id ? Json(*id) : Json(nullptr));
+    };
     card.addCustomRow(
         &field, fieldLabel(field), list,
-        [&card, &field, list, requiredComponent, noneLabel] {
+        [&card, &field, list] {
             const QString selected = idOf(field.get(card.component().get()));
-            std::vector<std::pair<QString, QString>> entries{{QString::fromUtf8(noneLabel), QString()}};
-            try {
-                const ScenePtr scene = card.store().getState().activeScene();
-                for (const EntityPtr& entity : scene->entities) {
-                    if (requiredComponent ? entity->hasComponent(requiredComponent) : entity->id != card.entityId())
-                        entries.emplace_back(QString::fromStdString(entity->name), QString::fromStdString(entity->id));
-                }
-            } catch (const std::exception&) {
-            }
-            keepMissing(entries, selected, QStringLiteral("entity"));
-            fillList(list, entries, selected);
+            list->showReference(selected.isEmpty() ? std::nullopt : std::optional(selected.toStdString()));
         },
         true);
 }
@@ -613,7 +610,7 @@ void addDialogueLinesRow(ComponentCard& card, const FieldInfo& field) {
         const bool available = static_cast<bool>(inspectorRequests().openDialogueEditor);
         edit->setEnabled(available);
         edit->setToolTip(available ? QStringLiteral("Edit the lines and choices of this conversation")
-                                   : QStringLiteral("The dialogue editor is not available in this window"));
+                                   : QStringLiteral("The dialogue editor is not part of this build"));
     });
 }
 

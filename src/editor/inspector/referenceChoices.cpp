@@ -25,23 +25,26 @@ bool acceptsAsset(const AssetData& asset, const std::vector<std::string_view>& t
 
 } // namespace
 
-ReferenceSource entityReferences(EditorStore& store, std::string excludedId) {
+ReferenceSource entityReferences(EditorStore& store, std::string excludedId, std::string requiredComponent) {
+    const auto offered = [excludedId, requiredComponent](const EntityData& entity) {
+        return requiredComponent.empty() ? entity.id != excludedId : entity.hasComponent(requiredComponent);
+    };
     ReferenceSource source;
-    source.choices = [&store, excludedId] {
+    source.choices = [&store, offered] {
         std::vector<ReferenceChoice> choices;
         if (const ScenePtr scene = activeSceneOf(store)) {
             choices.reserve(scene->entities.size());
             for (const EntityPtr& entity : scene->entities) {
-                if (entity->id != excludedId)
+                if (offered(*entity))
                     choices.push_back({entity->id, QString::fromStdString(entity->name)});
             }
         }
         return choices;
     };
-    source.labelOf = [&store](const std::string& id) -> std::optional<QString> {
+    source.labelOf = [&store, offered](const std::string& id) -> std::optional<QString> {
         const ScenePtr scene = activeSceneOf(store);
         const EntityData* entity = scene ? scene->findEntity(id) : nullptr;
-        if (!entity)
+        if (!entity || !offered(*entity))
             return std::nullopt;
         return QString::fromStdString(entity->name);
     };

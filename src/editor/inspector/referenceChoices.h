@@ -15,8 +15,9 @@ struct ReferenceSource {
     ReferencePicker::LabelOf labelOf;
 };
 
-/// Entities of the active scene other than `excludedId`, by name in scene order.
-ReferenceSource entityReferences(EditorStore& store, std::string excludedId);
+/// Entities of the active scene other than `excludedId`, by name in scene order; with `requiredComponent`, only
+/// those carrying a component of that type (and the excluded one is then offered too).
+ReferenceSource entityReferences(EditorStore& store, std::string excludedId, std::string requiredComponent = {});
 /// The project's prefabs by name.
 ReferenceSource prefabReferences(EditorStore& store);
 /// The project's assets of the given types by name; an empty list takes every asset that is not a script.

@@ -2,6 +2,7 @@
 #include "editor/inputmap/InputMapPanel.h"
 #include "editor/hierarchy/HierarchyPanel.h"
 #include "editor/inspector/InspectorPanel.h"
+#include "editor/inspector/specialRows.h"
 #include "editor/sceneview/SceneView.h"
 #include "editor/sceneview/SceneViewPanel.h"
 #include "editor/shell/WorkspaceLayout.h"
@@ -39,6 +40,9 @@
 namespace zantu::editor {
 
 namespace {
+
+/// The shell whose window answers the inspector's requests (the last one to build its workspace).
+EditorShell* g_inspectorRequestsOwner = nullptr;
 
 constexpr const char* kUnsavedTip = "This project has changes that have not been saved";
 constexpr const char* kSavedTip = "All project changes are saved";
@@ -164,6 +168,10 @@ EditorShell::EditorShell(ShellOptions options, QWidget* parent)
 
 EditorShell::~EditorShell() {
     *m_alive = false;
+    if (g_inspectorRequestsOwner == this) {
+        g_inspectorRequestsOwner = nullptr;
+        inspectorRequests().showAnimationPanel = nullptr;
+    }
     qApp->removeEventFilter(this);
     if (m_storeSubscription) {
         m_storeSubscription();
@@ -487,6 +495,15 @@ void EditorShell::buildWorkspace() {
                                                [&store](QWidget* parent) { return new ConsolePanel(store, parent); });
     m_workspace->bottomDock()->setPanelFactory(QStringLiteral("Input Map"),
                                                [&store](QWidget* parent) { return new InputMapPanel(store, parent); });
+    // "Open Animator Controller" and "Create Animator Controller" bring the Animation tab forward. The script
+    // workspace and the dialogue editor are not part of this build, so their requests stay unset and the
+    // inspector's buttons for them say so.
+    g_inspectorRequestsOwner = this;
+    inspectorRequests().showAnimationPanel = [this] {
+        if (m_workspace != nullptr) {
+            m_workspace->bottomDock()->selectTab(QStringLiteral("Animation"));
+        }
+    };
     m_stack->addWidget(m_workspace);
 }
 

@@ -1,4 +1,5 @@
 // The hand-written card rows, the collider generator and the project settings editor over a real store.
+#include "editor/inspector/InspectorFields.h"
 #include "editor/inspector/InspectorPanel.h"
 #include "editor/inspector/PointListEditor.h"
 #include "editor/inspector/ProjectSettingsEditor.h"
@@ -489,11 +490,15 @@ TEST_F(CardTest, DialogueRowsListMatchingEntitiesPrefabsAndLines) {
     const std::string npc = add("Npc", {box});
     show(npc);
     ComponentCard* card = this->card("DialogueBox");
-    auto* text = qobject_cast<QComboBox*>(card->editorFor("textEntityId"));
+    auto* text = dynamic_cast<ReferencePicker*>(card->editorFor("textEntityId"));
     ASSERT_TRUE(text);
+    EXPECT_EQ(text->count(), 1); // the scene is listed only when the list opens
+    text->populate();
     EXPECT_EQ(text->count(), 2); // None and Label; Plain has no Text Renderer
     choose(text, "Label");
     EXPECT_EQ(stored<DialogueBoxComponent>(npc)->textEntityId.value_or(""), std::string(label));
+    store->updateEntity(label, EntityUpdate{.name = "Caption"});
+    EXPECT_EQ(text->currentText(), "Caption"); // the current target follows a rename without a rescan
     auto* start = qobject_cast<QComboBox*>(card->editorFor("startLineId"));
     EXPECT_EQ(start->itemText(0), "1. Hello!");
     EXPECT_EQ(start->itemText(1), "Line 2");
@@ -658,7 +663,11 @@ TEST_F(ProjectSettingsTest, AMatrixBoxWritesBothSymmetricEntriesInOneStep) {
     QCheckBox* enemyPlayer = editor->matrixBox("Enemy", "Player");
     ASSERT_TRUE(playerEnemy && enemyPlayer);
     EXPECT_TRUE(playerEnemy->isChecked()); // unset entries collide
-    EXPECT_EQ(playerEnemy->text(), "E");
+    // The column names the layer by its initial; the box itself is a plain check box.
+    ASSERT_EQ(editor->matrixColumnHeadings().size(), 3u);
+    EXPECT_EQ(editor->matrixColumnHeadings()[2]->text(), "E");
+    EXPECT_EQ(editor->matrixColumnHeadings()[2]->toolTip(), "Enemy");
+    EXPECT_TRUE(playerEnemy->text().isEmpty());
     EXPECT_EQ(playerEnemy->toolTip(), "Player ↔ Enemy");
     playerEnemy->click();
     const auto& matrix = *store->getState().project->settings.collisionMatrix;

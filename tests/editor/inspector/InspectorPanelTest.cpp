@@ -3,6 +3,7 @@
 
 #include "../panelTestSupport.h"
 #include "engine/core/Scene.h"
+#include "shared/types/components/colliders.h"
 #include "shared/types/components/rigidbody.h"
 #include "shared/types/components/sprite.h"
 #include "shared/types/components/transform.h"
@@ -12,6 +13,7 @@
 #include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -36,6 +38,14 @@ protected:
                 return c;
         }
         return nullptr;
+    }
+
+    std::string colliderId() const {
+        for (const ComponentPtr& component : entity(player).components) {
+            if (component->type() == std::string_view("BoxCollider2D"))
+                return component->id;
+        }
+        return {};
     }
 
     std::unique_ptr<InspectorPanel> panel;
@@ -81,6 +91,42 @@ TEST_F(InspectorTest, AnEditWritesExactlyOneComponentAndKeepsTheCard) {
     store->undo();
     EXPECT_EQ(entity(player).component<Rigidbody2DComponent>()->gravityScale, 1);
     EXPECT_EQ(gravity->value(), 1);
+}
+
+TEST_F(InspectorTest, AnEditFinishingAfterItsComponentIsGoneWritesNothing) {
+    // Typing in a field, then deleting the entity (or removing the component) elsewhere: the field finishes
+    // its edit as it loses the focus, and must neither throw nor bring the component back.
+    const std::pair<const char*, std::function<void()>> cases[] = {
+        {"entity deleted", [this] { store->deleteSelection(); }},
+        {"component removed", [this] { store->removeComponent(player, "BoxCollider2D", colliderId()); }},
+    };
+    for (const auto& [what, removeIt] : cases) {
+        store->updateComponent(player, createBoxCollider2D());
+        store->selectEntity(player);
+        ComponentCard* collider = card("BoxCollider2D");
+        ASSERT_TRUE(collider) << what;
+        auto* name = qobject_cast<QLineEdit*>(collider->editorFor("name"));
+        ASSERT_TRUE(name) << what;
+        name->setText("Late");
+        removeIt();
+        const ProjectPtr before = store->getState().project;
+        EXPECT_NO_THROW(emit name->editingFinished()) << what;
+        EXPECT_EQ(store->getState().project, before) << what;
+        store->undo();
+    }
+}
+
+TEST_F(InspectorTest, CardHelpOpensTheTypesEntryOnceTheWindowProvidesIt) {
+    store->selectEntity(player);
+    EXPECT_FALSE(card("Rigidbody2D")->helpButton()->isEnabled()); // no help yet: disabled, saying why
+    std::vector<std::string> opened;
+    ScriptHooks hooks;
+    hooks.openDocumentation = [&opened](const std::string& entry) { opened.push_back(entry); };
+    panel->setScriptHooks(std::move(hooks));
+    card("Rigidbody2D")->helpButton()->click();
+    store->selectEntity(other); // cards made after the hooks were set have them too
+    card("Transform")->helpButton()->click();
+    EXPECT_EQ(opened, (std::vector<std::string>{"Rigidbody2D", "Transform"}));
 }
 
 TEST_F(InspectorTest, TheEnabledCheckAndNameWriteTheEntity) {

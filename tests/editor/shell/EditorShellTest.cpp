@@ -1,5 +1,6 @@
 #include "shellFixture.h"
 
+#include "editor/inspector/specialRows.h"
 #include "editor/shell/BottomDock.h"
 #include "editor/shell/EditorApplication.h"
 #include "editor/shell/EditorToolbar.h"
@@ -220,6 +221,20 @@ TEST(EditorShell, BottomDockTabsShowTheirPanelsOnlyWhileSelected) {
     dock->selectTab(QStringLiteral("Project / Assets"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(dock->findChild<QWidget*>(QStringLiteral("inputMapPanel")), nullptr);
+}
+
+TEST(EditorShell, TheInspectorsAnimationRequestSelectsTheAnimationTab) {
+    {
+        ShellFixture fixture(false);
+        openWorkspace(fixture);
+        BottomDock* dock = fixture.shell->workspace()->bottomDock();
+        ASSERT_TRUE(inspectorRequests().showAnimationPanel);
+        EXPECT_FALSE(inspectorRequests().openDialogueEditor); // no dialogue editor in this build
+        inspectorRequests().showAnimationPanel();
+        EXPECT_EQ(dock->currentTab(), "Animation");
+    }
+    // A request after the window is gone reaches nothing.
+    EXPECT_FALSE(inspectorRequests().showAnimationPanel);
 }
 
 TEST(EditorShell, SceneTabsFollowTheProjectAndGuardTheLastScene) {
