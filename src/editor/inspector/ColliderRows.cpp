@@ -414,36 +414,19 @@ void addTilemapLayersRow(ComponentCard& card, const FieldInfo& field) {
 }
 
 void addPhysicsMaterialRow(ComponentCard& card, const FieldInfo& field) {
-    auto* list = new QComboBox(&card);
-    compactList(list);
-    list->setToolTip(QStringLiteral("Physics material of this collider"));
-    QObject::connect(list, &QComboBox::activated, &card, [&card, &field, list](int index) {
-        const QString id = list->itemData(index).toString();
-        card.writeField(field, id.isEmpty() ? Json(nullptr) : Json(id.toStdString()));
-    });
-    card.addCustomRow(
-        &field, fieldLabel(field), list,
-        [&card, &field, list] {
-            const Json current = field.get(card.component().get());
-            const std::string selected = current.is_string() ? current.get<std::string>() : std::string();
-            const QSignalBlocker block(list);
-            list->clear();
-            list->addItem(QStringLiteral("Default"), QString());
-            bool found = selected.empty();
-            for (const AssetPtr& asset : card.store().getState().project->assets) {
-                if (asset->type != AssetType::PhysicsMaterial)
-                    continue;
-                const std::string& name = asset->physicsMaterial && !asset->physicsMaterial->name.empty()
-                                              ? asset->physicsMaterial->name
-                                              : asset->name;
-                list->addItem(QString::fromStdString(name), QString::fromStdString(asset->id));
-                found = found || asset->id == selected;
-            }
-            if (!found)
-                list->addItem(QStringLiteral("Missing material"), QString::fromStdString(selected));
-            list->setCurrentIndex(std::max(0, list->findData(QString::fromStdString(selected))));
-        },
-        true);
+    addIdListRow(card, field, QStringLiteral("Physics material of this collider"), QStringLiteral("Default"),
+                 QStringLiteral("material"), [](const ProjectData& project) {
+                     IdChoices entries;
+                     for (const AssetPtr& asset : project.assets) {
+                         if (asset->type != AssetType::PhysicsMaterial)
+                             continue;
+                         const std::string& name = asset->physicsMaterial && !asset->physicsMaterial->name.empty()
+                                                       ? asset->physicsMaterial->name
+                                                       : asset->name;
+                         entries.emplace_back(QString::fromStdString(name), QString::fromStdString(asset->id));
+                     }
+                     return entries;
+                 });
 }
 
 void addEditColliderRow(ComponentCard& card) {

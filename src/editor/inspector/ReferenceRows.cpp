@@ -79,6 +79,30 @@ QComboBox* makeList(ComponentCard& card, const QString& tip) {
     return list;
 }
 
+} // namespace
+
+void addIdListRow(ComponentCard& card, const FieldInfo& field, const QString& tip, const QString& noneLabel,
+                  const QString& missing, std::function<IdChoices(const ProjectData&)> choices) {
+    auto* list = makeList(card, tip);
+    QObject::connect(list, &QComboBox::activated, &card, [&card, &field, list](int index) {
+        const QString id = list->itemData(index).toString();
+        card.writeField(field, id.isEmpty() ? Json(nullptr) : Json(id.toStdString()));
+    });
+    card.addCustomRow(
+        &field, fieldLabel(field), list,
+        [&card, &field, list, noneLabel, missing, choices = std::move(choices)] {
+            const QString selected = idOf(field.get(card.component().get()));
+            IdChoices entries{{noneLabel, QString()}};
+            const IdChoices offered = choices(*card.store().getState().project);
+            entries.insert(entries.end(), offered.begin(), offered.end());
+            keepMissing(entries, selected, missing);
+            fillList(list, entries, selected);
+        },
+        true);
+}
+
+namespace {
+
 // ---- Fonts --------------------------------------------------------------------------------------------
 
 struct FontEntry {
@@ -422,24 +446,15 @@ void addEntityReferenceRow(ComponentCard& card, const FieldInfo& field, const ch
 
 void addAssetRow(ComponentCard& card, const FieldInfo& field, const char* noneLabel, std::string_view kind,
                  std::string_view secondKind) {
-    auto* list = makeList(card, fieldLabel(field));
-    QObject::connect(list, &QComboBox::activated, &card, [&card, &field, list](int index) {
-        const QString id = list->itemData(index).toString();
-        card.writeField(field, id.isEmpty() ? Json(nullptr) : Json(id.toStdString()));
-    });
-    card.addCustomRow(
-        &field, fieldLabel(field), list,
-        [&card, &field, list, noneLabel, kind, secondKind] {
-            const QString selected = idOf(field.get(card.component().get()));
-            std::vector<std::pair<QString, QString>> entries{{QString::fromUtf8(noneLabel), QString()}};
-            for (const AssetPtr& asset : card.store().getState().project->assets) {
-                if (asset->type == kind || (!secondKind.empty() && asset->type == secondKind))
-                    entries.emplace_back(QString::fromStdString(asset->name), QString::fromStdString(asset->id));
-            }
-            keepMissing(entries, selected, QStringLiteral("asset"));
-            fillList(list, entries, selected);
-        },
-        true);
+    addIdListRow(card, field, fieldLabel(field), QString::fromUtf8(noneLabel), QStringLiteral("asset"),
+                 [kind, secondKind](const ProjectData& project) {
+                     IdChoices entries;
+                     for (const AssetPtr& asset : project.assets) {
+                         if (asset->type == kind || (!secondKind.empty() && asset->type == secondKind))
+                             entries.emplace_back(QString::fromStdString(asset->name), QString::fromStdString(asset->id));
+                     }
+                     return entries;
+                 });
 }
 
 void addMapSizeRow(ComponentCard& card, const FieldInfo& field) {
@@ -550,22 +565,13 @@ void addAutoFitRow(ComponentCard& card, const FieldInfo& field) {
 }
 
 void addPrefabRow(ComponentCard& card, const FieldInfo& field) {
-    auto* list = makeList(card, QStringLiteral("Prefab placed once per choice"));
-    QObject::connect(list, &QComboBox::activated, &card, [&card, &field, list](int index) {
-        const QString id = list->itemData(index).toString();
-        card.writeField(field, id.isEmpty() ? Json(nullptr) : Json(id.toStdString()));
-    });
-    card.addCustomRow(
-        &field, fieldLabel(field), list,
-        [&card, &field, list] {
-            const QString selected = idOf(field.get(card.component().get()));
-            std::vector<std::pair<QString, QString>> entries{{QStringLiteral("None"), QString()}};
-            for (const PrefabPtr& prefab : card.store().getState().project->prefabs)
-                entries.emplace_back(QString::fromStdString(prefab->name), QString::fromStdString(prefab->id));
-            keepMissing(entries, selected, QStringLiteral("prefab"));
-            fillList(list, entries, selected);
-        },
-        true);
+    addIdListRow(card, field, QStringLiteral("Prefab placed once per choice"), QStringLiteral("None"),
+                 QStringLiteral("prefab"), [](const ProjectData& project) {
+                     IdChoices entries;
+                     for (const PrefabPtr& prefab : project.prefabs)
+                         entries.emplace_back(QString::fromStdString(prefab->name), QString::fromStdString(prefab->id));
+                     return entries;
+                 });
 }
 
 void addDialogueStartLineRow(ComponentCard& card, const FieldInfo& field) {

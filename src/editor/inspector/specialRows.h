@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shared/types/project.h"
 #include "shared/types/record.h"
 
 #include <QString>
@@ -7,6 +8,8 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace zantu::editor {
 
@@ -25,6 +28,13 @@ void addTrailingRows(ComponentCard& card);
 /// texture, its border with nine-slice on, a text's wrap width with word wrap on, a collider's one-way rows
 /// for non-triggers, a light's radius or size by its shape, and so on.
 void applyRowRules(ComponentCard& card);
+
+/// Choices of an id list: (shown name, id).
+using IdChoices = std::vector<std::pair<QString, QString>>;
+/// A list of ids by name over the project's current choices: the first entry (`noneLabel`) writes null, and
+/// a stored id the choices lack stays shown as "Missing {missing}" rather than being dropped.
+void addIdListRow(ComponentCard& card, const FieldInfo& field, const QString& tip, const QString& noneLabel,
+                  const QString& missing, std::function<IdChoices(const ProjectData&)> choices);
 
 // The rows of each group, in their own files.
 void addPointListRow(ComponentCard& card, const FieldInfo& field);
