@@ -2,7 +2,7 @@
 #include "editor/inspector/ComponentCard.h"
 #include "editor/inspector/PointListEditor.h"
 #include "editor/inspector/colliderGeneration.h"
-#include "editor/inspector/specialRows.h"
+#include "editor/inspector/handWrittenRows.h"
 
 #include "shared/types/components/colliders.h"
 #include "shared/types/components/composite_shapes.h"

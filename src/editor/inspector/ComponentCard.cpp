@@ -1,7 +1,7 @@
 #include "editor/inspector/ComponentCard.h"
 
 #include "editor/inspector/RecordFieldEditor.h"
-#include "editor/inspector/specialRows.h"
+#include "editor/inspector/handWrittenRows.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -202,7 +202,7 @@ ComponentCard::ComponentCard(EditorStore& store, std::string entityId, const Com
     if (type.fields) {
         for (const FieldInfo& field : type.fields->fields) {
             // The header's check is `enabled`; instance ids are not for editing.
-            if (field.name != "enabled" && field.name != "id" && !addSpecialRow(*this, field)) {
+            if (field.name != "enabled" && field.name != "id" && !addHandWrittenRow(*this, field)) {
                 addRow(field);
             }
         }

@@ -38,8 +38,8 @@ void setNumberBox(QDoubleSpinBox* box, double value);
 /// and a remove button (not for Transform), then one row per declared field by its kind (check box, number
 /// with the field's range and step, option list, colour button, text, X/Y pair for vectors; other values are
 /// shown read-only). The few rows a plain field cannot describe (point lists, composite shapes, asset and
-/// entity lists, the collider generator) are written by hand in the special-row files and placed here by
-/// `addSpecialRow`. Every edit writes the whole edited component through the store. `show` refreshes the
+/// entity lists, the collider generator) are written by hand (`handWrittenRows.cpp` and its group files) and
+/// placed here by `addHandWrittenRow`. Every edit writes the whole edited component through the store. `show` refreshes the
 /// values in place, so a card keeps its widgets (and the keyboard focus) while its component changes.
 class ComponentCard final : public QFrame {
 public:

@@ -2,7 +2,7 @@
 // fonts and the Dialogue Box's entities, prefab and lines.
 #include "editor/inspector/ComponentCard.h"
 #include "editor/inspector/referenceChoices.h"
-#include "editor/inspector/specialRows.h"
+#include "editor/inspector/handWrittenRows.h"
 
 #include "engine/assets/projectFonts.h"
 #include "engine/tilemap/tilemapLayers.h"

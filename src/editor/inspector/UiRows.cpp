@@ -1,7 +1,7 @@
 // The hand-written rows of the UI Button card (its animated feedback and the focus hint) and the hints the
 // cards end with.
 #include "editor/inspector/ComponentCard.h"
-#include "editor/inspector/specialRows.h"
+#include "editor/inspector/handWrittenRows.h"
 
 #include "shared/types/components/ui_button.h"
 

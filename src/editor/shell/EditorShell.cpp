@@ -2,7 +2,7 @@
 #include "editor/inputmap/InputMapPanel.h"
 #include "editor/hierarchy/HierarchyPanel.h"
 #include "editor/inspector/InspectorPanel.h"
-#include "editor/inspector/specialRows.h"
+#include "editor/inspector/handWrittenRows.h"
 #include "editor/sceneview/SceneView.h"
 #include "editor/sceneview/SceneViewPanel.h"
 #include "editor/shell/WorkspaceLayout.h"

@@ -4,7 +4,7 @@
 #include "editor/inspector/PointListEditor.h"
 #include "editor/inspector/ProjectSettingsEditor.h"
 #include "editor/inspector/colliderGeneration.h"
-#include "editor/inspector/specialRows.h"
+#include "editor/inspector/handWrittenRows.h"
 
 #include "../panelTestSupport.h"
 #include "engine/assets/projectFonts.h"

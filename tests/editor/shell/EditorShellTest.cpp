@@ -1,6 +1,6 @@
 #include "shellFixture.h"
 
-#include "editor/inspector/specialRows.h"
+#include "editor/inspector/handWrittenRows.h"
 #include "editor/shell/BottomDock.h"
 #include "editor/shell/EditorApplication.h"
 #include "editor/shell/EditorToolbar.h"

@@ -18,7 +18,7 @@ class ComponentCard;
 /// Adds the hand-written row of a field whose editor a plain field cannot describe (point lists, composite
 /// shapes, tilemap layers, asset, entity and font lists) and returns true; false leaves the field to the
 /// generated rows. A field that has no row of its own (kept in step by another row) also returns true.
-bool addSpecialRow(ComponentCard& card, const FieldInfo& field);
+bool addHandWrittenRow(ComponentCard& card, const FieldInfo& field);
 
 /// Adds the rows a card shows after its fields: the Sprite Renderer's collider generator, a collider's
 /// "Edit Collider" button.

@@ -1,4 +1,4 @@
-#include "editor/inspector/specialRows.h"
+#include "editor/inspector/handWrittenRows.h"
 
 #include "editor/inspector/ComponentCard.h"
 #include "shared/types/components/colliders.h"
@@ -7,7 +7,7 @@
 
 namespace zantu::editor {
 
-bool addSpecialRow(ComponentCard& card, const FieldInfo& field) {
+bool addHandWrittenRow(ComponentCard& card, const FieldInfo& field) {
     const std::string_view type = card.component()->type();
     const std::string& name = field.name;
     if ((type == "PolygonCollider2D" || type == "EdgeCollider2D") && name == "points") {
