@@ -5,6 +5,7 @@
 // 50 MB of inline asset data against none: an edit must not touch assets, so the ratio should be near 1.
 // The "snapshot_bytes" counter is the memory that 100 snapshots hold beyond the current project.
 
+#include "benchScenes.h"
 #include "engine/core/Scene.h"
 #include "shared/types/components/transform.h"
 #include "shared/types/project.h"
@@ -34,17 +35,7 @@ ProjectPtr makeProject(std::size_t assetBytes) {
     auto project = std::make_shared<ProjectData>();
     project->id = "project_bench";
     project->name = "Bench";
-    Scene scene(Scene::create("Big"));
-    std::string parent;
-    for (int i = 0; i < kEntities; ++i) {
-        // Groups of ten under a root keep the hierarchy realistic.
-        const auto made = scene.createEntity("Entity " + std::to_string(i),
-                                             i % 10 == 0 ? std::nullopt : std::optional<std::string>(parent));
-        if (i % 10 == 0) {
-            parent = made->id;
-        }
-    }
-    project->scenes.push_back(scene.serialize());
+    project->scenes.push_back(bench::groupedScene("Big", kEntities).serialize());
     project->activeSceneId = project->scenes[0]->id;
     constexpr std::size_t kAssetSize = 1 << 20;
     for (std::size_t made = 0; made < assetBytes; made += kAssetSize) {

@@ -6,6 +6,7 @@
 // pass (shape test, repairs, component completion, asset completion and validation of every scene). The
 // loading pass on its own costs the difference; the goal is that it costs less than the parse itself.
 
+#include "benchScenes.h"
 #include "engine/components/factories.h"
 #include "engine/core/Scene.h"
 #include "engine/project/ProjectStorage.h"
@@ -24,9 +25,7 @@ std::string makeProjectText() {
     auto project = std::make_shared<ProjectData>(*createStarterProject());
     project->scenes.clear();
     for (int s = 0; s < kScenes; ++s) {
-        Scene scene(Scene::create("Level " + std::to_string(s)));
-        std::string parent;
-        for (int i = 0; i < kEntitiesPerScene; ++i) {
+        const Scene scene = bench::groupedScene("Level " + std::to_string(s), kEntitiesPerScene, [](int i) {
             std::vector<ComponentPtr> components = {createSpriteRenderer()};
             if (i % 4 == 0) {
                 components.push_back(createRigidbody2D());
@@ -36,13 +35,8 @@ std::string makeProjectText() {
                 components.push_back(createScript("builtin:platformer-controller"));
                 components.push_back(createAnimator());
             }
-            const auto made =
-                scene.createEntity("Entity " + std::to_string(i),
-                                   i % 10 == 0 ? std::nullopt : std::optional<std::string>(parent), components);
-            if (i % 10 == 0) {
-                parent = made->id;
-            }
-        }
+            return components;
+        });
         project->scenes.push_back(scene.serialize());
     }
     project->activeSceneId = project->scenes[0]->id;

@@ -5,8 +5,8 @@
 // what opening a project costs before the scene view shows it: the project file read and loaded, the editor's
 // first full render of its scene and the draw.
 
+#include "benchScenes.h"
 #include "engine/components/factories.h"
-#include "engine/core/Scene.h"
 #include "engine/live/LiveScene.h"
 #include "engine/project/ProjectStorage.h"
 #include "engine/project/createProject.h"
@@ -137,17 +137,9 @@ BENCHMARK(BM_ScenePatchOnly)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealT
 /// A project file whose scene has `count` sprites, a tenth of them parents of the next nine.
 std::string projectText(int count) {
     auto project = std::make_shared<ProjectData>(*createStarterProject());
-    Scene scene(Scene::create("Level"));
-    std::string parent;
-    for (int i = 0; i < count; ++i) {
-        const auto made =
-            scene.createEntity("Entity " + std::to_string(i),
-                               i % 10 == 0 ? std::nullopt : std::optional<std::string>(parent), {createSpriteRenderer()});
-        if (i % 10 == 0) {
-            parent = made->id;
-        }
-    }
-    project->scenes = {scene.serialize()};
+    project->scenes = {
+        bench::groupedScene("Level", count, [](int) { return std::vector<ComponentPtr>{createSpriteRenderer()}; })
+            .serialize()};
     project->activeSceneId = project->scenes[0]->id;
     return writeCompactJson(writeProject(*project));
 }

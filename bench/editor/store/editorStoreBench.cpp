@@ -11,6 +11,7 @@
 // - the recovery snapshot: the UI thread's cost of an edit with the snapshot worker on (compare with
 //   moveEntity), and the worker's own cost of writing the 50 MB project.
 
+#include "benchScenes.h"
 #include "editor/store/EditorStore.h"
 #include "editor/store/StoreSelectors.h"
 #include "engine/core/Scene.h"
@@ -37,16 +38,7 @@ ProjectPtr makeProject() {
     auto project = std::make_shared<ProjectData>();
     project->id = "project_bench";
     project->name = "Bench";
-    Scene scene(Scene::create("Big"));
-    std::string parent;
-    for (int i = 0; i < kEntities; ++i) {
-        const auto made = scene.createEntity("Entity " + std::to_string(i),
-                                             i % 10 == 0 ? std::nullopt : std::optional<std::string>(parent));
-        if (i % 10 == 0) {
-            parent = made->id;
-        }
-    }
-    project->scenes.push_back(scene.serialize());
+    project->scenes.push_back(bench::groupedScene("Big", kEntities).serialize());
     project->activeSceneId = project->scenes[0]->id;
     constexpr std::size_t kAssetSize = 1u << 20;
     for (std::size_t made = 0; made < kAssetBytes; made += kAssetSize) {
