@@ -35,7 +35,7 @@ QString hexText(const Json& value) {
 }
 
 /// A number field that shows no trailing zeros ("32", "0.25"), however many decimals it accepts.
-class NumberBox final : public QDoubleSpinBox {
+class CardNumberBox final : public QDoubleSpinBox {
 public:
     using QDoubleSpinBox::QDoubleSpinBox;
     QString textFromValue(double value) const override {
@@ -50,23 +50,6 @@ public:
     }
 };
 
-/// Keeps the mouse wheel for scrolling the inspector: a field takes wheel steps only while it has the
-/// keyboard focus, so scrolling past a number or a list never changes it.
-class WheelGuard final : public QObject {
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Wheel) {
-            auto* widget = qobject_cast<QWidget*>(watched);
-            if (widget && !widget->hasFocus()) {
-                event->ignore(); // passes on to the scroll area
-                return true;
-            }
-        }
-        return false;
-    }
-};
-
 /// The label of an option value: "ease-out" reads "Ease out".
 QString optionLabel(std::string_view option) {
     QString text = QString::fromUtf8(option.data(), static_cast<qsizetype>(option.size()));
@@ -78,12 +61,6 @@ QString optionLabel(std::string_view option) {
 
 } // namespace
 
-void guardWheel(QWidget* widget) {
-    static WheelGuard* guard = new WheelGuard(qApp);
-    widget->setFocusPolicy(Qt::StrongFocus);
-    widget->installEventFilter(guard);
-}
-
 void compactList(QComboBox* list) {
     guardWheel(list);
     list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
@@ -93,7 +70,7 @@ void compactList(QComboBox* list) {
 }
 
 QDoubleSpinBox* makeNumberBox(const FieldMeta& meta, QWidget* parent) {
-    auto* box = new NumberBox(parent);
+    auto* box = new CardNumberBox(parent);
     guardWheel(box);
     box->setDecimals(meta.integer ? 0 : 3);
     const double lowest = meta.min ? *meta.min : meta.offeredMin ? *meta.offeredMin : -1e9;

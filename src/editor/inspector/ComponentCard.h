@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/store/EditorStore.h"
+#include "editor/inspector/InspectorFields.h"
 #include "editor/store/StoreSelectors.h"
 
 #include <QFrame>
@@ -25,9 +26,6 @@ QString fieldLabel(const FieldInfo& field);
 /// A number field honouring a field's range (else its offered bounds), step and whole-number rule. It
 /// reports a value once it is finished, not per keystroke.
 QDoubleSpinBox* makeNumberBox(const FieldMeta& meta, QWidget* parent);
-/// Lets a field take mouse wheel steps only while it has the keyboard focus (scrolling the inspector past
-/// it never changes it).
-void guardWheel(QWidget* widget);
 /// Sets up a list of a card: wheel steps only while focused, and a width that follows the card rather
 /// than its longest entry.
 void compactList(QComboBox* list);

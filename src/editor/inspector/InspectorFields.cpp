@@ -1,7 +1,9 @@
 #include "editor/inspector/InspectorFields.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QColorDialog>
+#include <QEvent>
 #include <QLabel>
 #include <QResizeEvent>
 #include <QSignalBlocker>
@@ -50,6 +52,33 @@ QString missingReferenceLabel(const std::string& id) {
     return QStringLiteral("Missing (%1)").arg(QString::fromStdString(id));
 }
 
+// ---- the wheel ---------------------------------------------------------------------------------------------
+
+namespace {
+
+class WheelGuard final : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Wheel) {
+            auto* widget = qobject_cast<QWidget*>(watched);
+            if (widget && !widget->hasFocus()) {
+                event->ignore(); // passes on to the scroll area
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+void guardWheel(QWidget* widget) {
+    static WheelGuard* guard = new WheelGuard(qApp);
+    widget->setFocusPolicy(Qt::StrongFocus);
+    widget->installEventFilter(guard);
+}
+
 // ---- NumberBox ---------------------------------------------------------------------------------------------
 
 NumberBox::NumberBox(const NumberLimits& limits, QWidget* parent) : QDoubleSpinBox(parent) {
@@ -59,6 +88,7 @@ NumberBox::NumberBox(const NumberLimits& limits, QWidget* parent) : QDoubleSpinB
     setKeyboardTracking(false); // one report per finished value, not per keystroke
     setAccelerated(true);
     setMinimumWidth(44);
+    guardWheel(this);
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     setButtonSymbols(QAbstractSpinBox::NoButtons);
     setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
@@ -158,6 +188,7 @@ SliderNumberField::SliderNumberField(EditorStore& store, const NumberLimits& lim
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
     m_slider = new QSlider(Qt::Horizontal, this);
+    guardWheel(m_slider);
     m_slider->setRange(0, static_cast<int>(std::lround(span / m_step)));
     m_slider->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     m_box = new NumberBox(limits, this);
@@ -232,6 +263,7 @@ ReferencePicker::ReferencePicker(Choices choices, LabelOf labelOf, QString noneL
     setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     setMinimumContentsLength(6);
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    guardWheel(this);
     addItem(m_noneLabel);
     connect(this, &QComboBox::activated, this, [this](int index) {
         const QVariant data = itemData(index);

@@ -44,6 +44,10 @@ struct NumberLimits {
     bool integer = false;
 };
 
+/// Lets a field take mouse wheel steps only while it has the keyboard focus (scrolling the inspector past
+/// it never changes it).
+void guardWheel(QWidget* widget);
+
 /// A number field that shows its value without trailing zeros ("5", "0.25", "-120"), honours a range and a
 /// step, and reports one value per finished edit (Enter, focus out, an arrow click), not per keystroke.
 class NumberBox final : public QDoubleSpinBox {

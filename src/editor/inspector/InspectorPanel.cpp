@@ -176,6 +176,7 @@ QWidget* InspectorPanel::buildEntityEditor() {
     m_id->setObjectName(QStringLiteral("entityId"));
     m_id->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_layer = new QComboBox(editor);
+    guardWheel(m_layer);
     m_layer->setObjectName(QStringLiteral("entityLayer"));
     m_layer->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     m_order = new NumberBox({.min = std::nullopt, .max = std::nullopt, .step = 1, .integer = false}, editor);
@@ -254,28 +255,7 @@ bool InspectorPanel::eventFilter(QObject* watched, QEvent* event) {
     // The name field selects its text on focus, so typing replaces the name.
     if (watched == m_name && event->type() == QEvent::FocusIn)
         QTimer::singleShot(0, m_name, [name = m_name] { name->selectAll(); });
-    // The wheel scrolls the inspector; it changes a value only in the field being edited, so scrolling
-    // past a list or a number never edits it by accident.
-    if (event->type() == QEvent::Wheel) {
-        auto* field = qobject_cast<QWidget*>(watched);
-        // Only the fields inside the pages: the panel also filters its own scroll bars.
-        if (field && !field->hasFocus() && m_pages->isAncestorOf(field)) {
-            QCoreApplication::sendEvent(verticalScrollBar(), event);
-            return true;
-        }
-    }
     return QScrollArea::eventFilter(watched, event);
-}
-
-void InspectorPanel::guardWheel() {
-    for (QWidget* field : m_pages->findChildren<QWidget*>()) {
-        if (qobject_cast<QComboBox*>(field) || qobject_cast<QAbstractSpinBox*>(field) ||
-            qobject_cast<QAbstractSlider*>(field)) {
-            if (field->focusPolicy() == Qt::WheelFocus)
-                field->setFocusPolicy(Qt::StrongFocus);
-            field->installEventFilter(this); // installing twice keeps one filter
-        }
-    }
 }
 
 void InspectorPanel::follow() {
@@ -351,7 +331,6 @@ void InspectorPanel::showEntity(const EntityPtr& entity) {
     }
     m_scripts->showEntity(*entity);
     m_browser->showEntity(entity);
-    guardWheel(); // cards and script rows may be new
 }
 
 void InspectorPanel::showLayer(const EntityData& entity) {

@@ -60,8 +60,6 @@ private:
     void rebuildCards(const EntityData& entity);
     void writeOrder(double value);
     void addTag();
-    /// Lets the wheel over an unfocused list, number or slider scroll the inspector instead.
-    void guardWheel();
 
     EditorStore& m_store;
     ScopedSubscription m_subscription;

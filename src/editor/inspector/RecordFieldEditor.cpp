@@ -228,6 +228,7 @@ RecordFieldEditor formRecordEditor(EditorStore& store, const std::string& entity
             };
         } else if ((value.is_string() || value.is_null()) && !meta.options.empty()) {
             auto* list = new QComboBox(box);
+            guardWheel(list);
             list->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
             for (const std::string_view option : meta.options)
                 list->addItem(QString::fromUtf8(option.data(), static_cast<qsizetype>(option.size())));

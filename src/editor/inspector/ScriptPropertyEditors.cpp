@@ -65,6 +65,7 @@ ScriptPropertyEditor textEditor(QWidget* parent, const std::function<void(Json)>
 
 ScriptPropertyEditor enumEditor(const Json& property, QWidget* parent, const std::function<void(Json)>& write) {
     auto* list = new QComboBox(parent);
+    guardWheel(list);
     list->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     QStringList options;
     if (const auto found = property.find("options"); found != property.end() && found->is_array()) {
