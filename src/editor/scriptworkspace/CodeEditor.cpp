@@ -55,11 +55,19 @@ public:
 };
 
 QFont codeFont() {
+    // QScintilla takes one family name: the first of the preferred code fonts that is installed, else the system's
+    // fixed-pitch font.
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setFamilies({QStringLiteral("SFMono-Regular"), QStringLiteral("Cascadia Code"), QStringLiteral("Roboto Mono"),
-                      QStringLiteral("DejaVu Sans Mono"), QStringLiteral("monospace")});
+    const QStringList installed = QFontDatabase::families();
+    for (const char* family : {"SFMono-Regular", "Cascadia Code", "Roboto Mono", "JetBrains Mono", "DejaVu Sans Mono"}) {
+        if (installed.contains(QLatin1String(family))) {
+            font.setFamily(QLatin1String(family));
+            break;
+        }
+    }
     font.setStyleHint(QFont::Monospace);
-    font.setPixelSize(13);
+    // QScintilla sizes fonts in points; 10 points is the 13 pixels of a 96 dpi screen.
+    font.setPointSizeF(10);
     return font;
 }
 
@@ -172,6 +180,8 @@ void CodeEditor::showScript(const std::string& assetId, const std::string& text)
         // The code page and the lexer belong to the document: a new one needs both again.
         setUtf8(true);
         setLexer(m_lexer);
+        // Setting a lexer restyles the margins from its defaults.
+        applyTheme();
         m_assetId = assetId;
         m_settingText = false;
         m_problems.clear();
