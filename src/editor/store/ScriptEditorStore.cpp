@@ -1,5 +1,6 @@
 #include "editor/store/ScriptEditorStore.h"
 
+#include "engine/assets/scriptDataUrl.h"
 #include "shared/utils/id.h"
 
 #include <nlohmann/json.hpp>
@@ -123,30 +124,9 @@ std::string writeScriptEditorSession(const ScriptEditorSession& session) {
     return record.dump();
 }
 
-std::string scriptSourceDataUrl(std::string_view source) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string url = "data:text/typescript;charset=utf-8,";
-    url.reserve(url.size() + source.size() * 3 / 2);
-    for (const char c : source) {
-        const auto byte = static_cast<unsigned char>(c);
-        // What encodeURIComponent leaves as it is.
-        const bool plain = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
-                           (byte >= '0' && byte <= '9') ||
-                           std::string_view("-_.!~*'()").find(c) != std::string_view::npos;
-        if (plain) {
-            url.push_back(c);
-        } else {
-            url.push_back('%');
-            url.push_back(kHex[byte >> 4]);
-            url.push_back(kHex[byte & 0x0f]);
-        }
-    }
-    return url;
-}
-
 AssetPtr withScriptSource(const AssetData& asset, std::string text) {
     auto next = std::make_shared<AssetData>(asset);
-    next->src = SharedText(scriptSourceDataUrl(text));
+    next->src = SharedText(scriptDataUrl(text));
     next->size = static_cast<double>(text.size());
     next->sourceText = SharedText(std::move(text));
     return next;

@@ -195,8 +195,4 @@ private:
 /// A script asset with a new source text: `sourceText`, its "data:" address and its UTF-8 size.
 AssetPtr withScriptSource(const AssetData& asset, std::string text);
 
-/// The "data:" address a script asset stores its source under: "data:text/typescript;charset=utf-8," and the
-/// source percent-encoded as encodeURIComponent does.
-std::string scriptSourceDataUrl(std::string_view source);
-
 } // namespace zantu::editor

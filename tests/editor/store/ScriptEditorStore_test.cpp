@@ -1,4 +1,5 @@
 #include "editor/store/ScriptEditorStore.h"
+#include "engine/assets/scriptDataUrl.h"
 
 #include "storeTestSupport.h"
 
@@ -427,7 +428,7 @@ TEST_F(ScriptEditorStoreTest, CreatingScripts) {
 }
 
 TEST(ScriptSourceDataUrl, EncodesLikeEncodeURIComponent) {
-    EXPECT_EQ(scriptSourceDataUrl("a b/é!"), "data:text/typescript;charset=utf-8,a%20b%2F%C3%A9!");
+    EXPECT_EQ(scriptDataUrl("a b/é!"), "data:text/typescript;charset=utf-8,a%20b%2F%C3%A9!");
     const AssetPtr asset = withScriptSource(AssetData{}, "é");
     EXPECT_EQ(asset->size, 2);
 }
