@@ -14,7 +14,8 @@ using namespace zantu::scripts;
 
 /// A 2,000-line script: many small methods that use the engine's API.
 std::string longScript() {
-    std::string text = "import { Script, Vector2 } from \"@engine/runtime\";\n\nexport default class Long extends Script {\n";
+    std::string text =
+        "import { Script, Vector2 } from \"@engine/runtime\";\n\nexport default class Long extends Script {\n";
     for (int i = 0; i < 398; ++i) {
         text += "    step" + std::to_string(i) + "(delta: number): void {\n";
         text += "        const offset = new Vector2(delta * " + std::to_string(i) + ", 0);\n";

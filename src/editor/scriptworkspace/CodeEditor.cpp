@@ -59,7 +59,8 @@ QFont codeFont() {
     // fixed-pitch font.
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     const QStringList installed = QFontDatabase::families();
-    for (const char* family : {"SFMono-Regular", "Cascadia Code", "Roboto Mono", "JetBrains Mono", "DejaVu Sans Mono"}) {
+    for (const char* family :
+         {"SFMono-Regular", "Cascadia Code", "Roboto Mono", "JetBrains Mono", "DejaVu Sans Mono"}) {
         if (installed.contains(QLatin1String(family))) {
             font.setFamily(QLatin1String(family));
             break;

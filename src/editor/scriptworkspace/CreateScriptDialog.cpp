@@ -152,7 +152,8 @@ void CreateScriptDialog::refresh() {
     m_create->setText(m_busy ? QStringLiteral("Creating...") : QStringLiteral("Create Script"));
     m_create->setEnabled(!m_busy && !taken);
     for (QTreeWidgetItemIterator it(m_templates); *it != nullptr; ++it) {
-        if ((*it)->data(0, Qt::UserRole).toString().toStdString() == m_templateId && m_templates->currentItem() != *it) {
+        if ((*it)->data(0, Qt::UserRole).toString().toStdString() == m_templateId &&
+            m_templates->currentItem() != *it) {
             const QSignalBlocker blocker(m_templates);
             m_templates->setCurrentItem(*it);
         }
@@ -166,19 +167,20 @@ void CreateScriptDialog::create() {
     m_busy = true;
     refresh();
     QPointer<CreateScriptDialog> self(this);
-    m_scripts.createScript(m_name->text().toStdString(), m_templateId,
-                           [self](std::optional<std::string> id) {
-                               if (!self) {
-                                   return;
-                               }
-                               self->m_busy = false;
-                               if (id) {
-                                   self->accept();
-                               } else {
-                                   self->refresh();
-                               }
-                           },
-                           m_folderId);
+    m_scripts.createScript(
+        m_name->text().toStdString(), m_templateId,
+        [self](std::optional<std::string> id) {
+            if (!self) {
+                return;
+            }
+            self->m_busy = false;
+            if (id) {
+                self->accept();
+            } else {
+                self->refresh();
+            }
+        },
+        m_folderId);
 }
 
 } // namespace zantu::editor

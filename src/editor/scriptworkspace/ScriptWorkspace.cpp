@@ -11,8 +11,8 @@
 #include "scripts/compiler/scriptTemplates.h"
 #include "scripts/language/ScriptLanguageService.h"
 
-#include <QVBoxLayout>
 #include <QPointer>
+#include <QVBoxLayout>
 #include <QWidget>
 
 namespace zantu::editor {
@@ -38,9 +38,8 @@ ScriptToolchain makeScriptToolchain(std::function<scripts::ScriptCompiler&()> co
         scripts::ScriptCompiler* compiler = &compilerOf();
         scripts::ScriptCompileInput input{asset->id, asset->name, asset->sourceText ? asset->sourceText->str() : ""};
         compiler->compileScriptAsset(std::move(input), [context, asset, done](scripts::ScriptCompileResult result) {
-            postTo(context, [asset, done, result = std::move(result)] {
-                done(scripts::withCompileResult(*asset, result));
-            });
+            postTo(context,
+                   [asset, done, result = std::move(result)] { done(scripts::withCompileResult(*asset, result)); });
         });
     };
     toolchain.checkTypes = [compilerOf, context](ProjectPtr project, AssetPtr script, std::string text,
@@ -87,12 +86,16 @@ ScriptWorkspace::ScriptWorkspace(EditorStore& store, EditorStorage& storage, Edi
     // With the program's compiler given, TypeScript is warmed now, so it is ready by the time a script is opened;
     // otherwise (tests of the shell) both start when the workspace is first shown.
     const bool warmNow = m_compiler != nullptr;
-    m_scripts = std::make_unique<ScriptEditorStore>(store, storage, makeScriptToolchain([this]() -> scripts::ScriptCompiler& {
-        if (!m_compiler) {
-            m_compiler = std::make_shared<scripts::ScriptCompiler>();
-        }
-        return *m_compiler;
-    }, this));
+    m_scripts = std::make_unique<ScriptEditorStore>(store, storage,
+                                                    makeScriptToolchain(
+                                                        [this]() -> scripts::ScriptCompiler& {
+                                                            if (!m_compiler) {
+                                                                m_compiler =
+                                                                    std::make_shared<scripts::ScriptCompiler>();
+                                                            }
+                                                            return *m_compiler;
+                                                        },
+                                                        this));
 
     QWidget* centre = workspace.sceneView()->parentWidget();
     m_panel = new ScriptWorkspacePanel(store, *m_scripts, centre);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "editor/store/ScriptEditorStore.h"
 #include "editor/scriptworkspace/ScriptWorkspacePanel.h"
+#include "editor/store/ScriptEditorStore.h"
 #include "editor/store/StoreSelectors.h"
 
 #include <QObject>

@@ -6,19 +6,19 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QInputDialog>
+#include <QLabel>
 #include <QListWidget>
 #include <QMenu>
-#include <QPointer>
-#include <QToolTip>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QShortcut>
 #include <QSignalBlocker>
 #include <QTabBar>
 #include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -136,15 +136,15 @@ ScriptWorkspacePanel::ScriptWorkspacePanel(EditorStore& editor, ScriptEditorStor
     statusLayout->addWidget(m_statusKeys);
     layout->addWidget(status);
 
-    setStyleSheet(QStringLiteral(
-        "#scriptTabRow, #scriptToolbar, #scriptStatusBar { background: #151a17; }"
-        "#scriptToolbar { border-bottom: 1px solid #2a332d; }"
-        "#scriptStatusBar QLabel { color: #8a968e; font-size: 11px; }"
-        "#scriptPath { color: #8a968e; }"
-        "#scriptProblemsTitle { color: #dce2de; background: #151a17; border-top: 1px solid #2a332d; "
-        "font-weight: 600; }"
-        "#scriptProblems { background: #101411; border: none; }"
-        "#scriptTabs::tab { padding: 5px 10px; }"));
+    setStyleSheet(
+        QStringLiteral("#scriptTabRow, #scriptToolbar, #scriptStatusBar { background: #151a17; }"
+                       "#scriptToolbar { border-bottom: 1px solid #2a332d; }"
+                       "#scriptStatusBar QLabel { color: #8a968e; font-size: 11px; }"
+                       "#scriptPath { color: #8a968e; }"
+                       "#scriptProblemsTitle { color: #dce2de; background: #151a17; border-top: 1px solid #2a332d; "
+                       "font-weight: 600; }"
+                       "#scriptProblems { background: #101411; border: none; }"
+                       "#scriptTabs::tab { padding: 5px 10px; }"));
 
     m_problemTimer = new QTimer(this);
     m_problemTimer->setSingleShot(true);
@@ -288,29 +288,29 @@ void ScriptWorkspacePanel::connectLanguage() {
                             });
     };
     m_editor->language.references = [this, service, activeFile](int line, int character) {
-        service->references(currentSources(), {activeFile(), line, character},
-                            [this](std::vector<scripts::ScriptPlace> places) {
-                                postTo(this, [this, places] {
-                                    // A menu of the uses at the cursor; choosing one opens it.
-                                    QMenu menu(this);
-                                    for (const scripts::ScriptPlace& place : places) {
-                                        if (place.file.rfind("scripts/", 0) != 0) {
-                                            continue;
-                                        }
-                                        QAction* action = menu.addAction(QStringLiteral("%1:%2").arg(
-                                            QString::fromStdString(place.file)).arg(place.line + 1));
-                                        connect(action, &QAction::triggered, this, [this, place] { openPlace(place); });
-                                    }
-                                    if (!menu.isEmpty()) {
-                                        const long position = m_editor->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
-                                        const int x = static_cast<int>(m_editor->SendScintilla(
-                                            QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL, position));
-                                        const int y = static_cast<int>(m_editor->SendScintilla(
-                                            QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL, position));
-                                        menu.exec(m_editor->viewport()->mapToGlobal(QPoint(x, y + 20)));
-                                    }
-                                });
-                            });
+        service->references(
+            currentSources(), {activeFile(), line, character}, [this](std::vector<scripts::ScriptPlace> places) {
+                postTo(this, [this, places] {
+                    // A menu of the uses at the cursor; choosing one opens it.
+                    QMenu menu(this);
+                    for (const scripts::ScriptPlace& place : places) {
+                        if (place.file.rfind("scripts/", 0) != 0) {
+                            continue;
+                        }
+                        QAction* action = menu.addAction(
+                            QStringLiteral("%1:%2").arg(QString::fromStdString(place.file)).arg(place.line + 1));
+                        connect(action, &QAction::triggered, this, [this, place] { openPlace(place); });
+                    }
+                    if (!menu.isEmpty()) {
+                        const long position = m_editor->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
+                        const int x = static_cast<int>(
+                            m_editor->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL, position));
+                        const int y = static_cast<int>(
+                            m_editor->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL, position));
+                        menu.exec(m_editor->viewport()->mapToGlobal(QPoint(x, y + 20)));
+                    }
+                });
+            });
     };
     m_editor->language.rename = [this, service, activeFile](int line, int character) {
         bool accepted = false;
@@ -397,8 +397,8 @@ void ScriptWorkspacePanel::refreshTabs(const ScriptEditorState& state) {
         const QString text = tabText(m_tabIds[i]);
         if (m_tabs->tabText(index) != text) {
             m_tabs->setTabText(index, text);
-            m_tabs->setTabToolTip(index, QStringLiteral("scripts/%1").arg(
-                                             QString::fromStdString(m_scripts.scriptName(m_tabIds[i]))));
+            m_tabs->setTabToolTip(
+                index, QStringLiteral("scripts/%1").arg(QString::fromStdString(m_scripts.scriptName(m_tabIds[i]))));
         }
         if (state.activeAssetId == m_tabIds[i]) {
             m_tabs->setCurrentIndex(index);
@@ -430,12 +430,12 @@ void ScriptWorkspacePanel::refreshProblems(const ScriptEditorState& state) {
             name = "Unknown script";
         }
         const QString marker = problem->severity == "error" ? QStringLiteral("●") : QStringLiteral("▲");
-        auto* item = new QListWidgetItem(QStringLiteral("%1  %2   %3   %4:%5")
-                                             .arg(marker, QString::fromStdString(name),
-                                                  QString::fromStdString(problem->message))
-                                             .arg(problem->startLine)
-                                             .arg(problem->startColumn),
-                                         m_problemList);
+        auto* item =
+            new QListWidgetItem(QStringLiteral("%1  %2   %3   %4:%5")
+                                    .arg(marker, QString::fromStdString(name), QString::fromStdString(problem->message))
+                                    .arg(problem->startLine)
+                                    .arg(problem->startColumn),
+                                m_problemList);
         item->setForeground(problem->severity == "error" ? QColor(0xff, 0x8a, 0x80) : QColor(0xe6, 0xc0, 0x4d));
         item->setData(Qt::UserRole, QString::fromStdString(problem->assetId));
         item->setData(Qt::UserRole + 1, problem->startLine);

@@ -22,8 +22,8 @@ ScriptProblem problemOf(const scripts::ScriptDiagnostic& diagnostic) {
     ScriptProblem problem;
     problem.message = diagnostic.message;
     // TypeScript's suggestions and messages are information; errors and warnings keep their weight.
-    problem.severity = diagnostic.category == "error" || diagnostic.category == "warning" ? diagnostic.category
-                                                                                          : std::string("info");
+    problem.severity =
+        diagnostic.category == "error" || diagnostic.category == "warning" ? diagnostic.category : std::string("info");
     problem.startLine = std::max(1, diagnostic.line);
     problem.startColumn = std::max(1, diagnostic.column);
     problem.endLine = std::max(problem.startLine, diagnostic.endLine);

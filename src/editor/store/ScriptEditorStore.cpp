@@ -48,8 +48,8 @@ void erase(std::vector<std::string>& ids, std::string_view id) {
 }
 
 ScriptEditorSession sessionOf(const ScriptEditorState& state) {
-    return {state.openAssetIds,  state.activeAssetId,  state.recentlyClosedAssetIds,
-            state.splitAssetId,  state.splitDirection, state.vimModeEnabled};
+    return {state.openAssetIds, state.activeAssetId,  state.recentlyClosedAssetIds,
+            state.splitAssetId, state.splitDirection, state.vimModeEnabled};
 }
 
 std::vector<std::string> textsOf(const nlohmann::json& record, const char* key) {
@@ -326,8 +326,8 @@ void ScriptEditorStore::navigateTo(std::string_view assetId, int line, int colum
         return;
     }
     openScript(assetId);
-    m_state.navigationRequest = ScriptNavigationRequest{std::string(assetId), std::max(1, line), std::max(1, column),
-                                                        ++m_lastRequestId};
+    m_state.navigationRequest =
+        ScriptNavigationRequest{std::string(assetId), std::max(1, line), std::max(1, column), ++m_lastRequestId};
     changed(false);
 }
 
@@ -581,8 +581,9 @@ void ScriptEditorStore::writeCompiled(const std::string& assetId, const AssetPtr
         return;
     }
     if (!before) {
-        const bool taken = std::any_of(project->assets.begin(), project->assets.end(),
-                                       [&](const AssetPtr& asset) { return equalsIgnoringCase(asset->name, compiled->name); });
+        const bool taken = std::any_of(project->assets.begin(), project->assets.end(), [&](const AssetPtr& asset) {
+            return equalsIgnoringCase(asset->name, compiled->name);
+        });
         if (taken) {
             console(ConsoleLevel::Error, "An asset named " + compiled->name + " already exists");
             done(false);
@@ -631,9 +632,8 @@ std::optional<std::string> ScriptEditorStore::createScript(std::string_view type
     const NewScriptSource made = m_toolchain.newScript(typedName, templateId);
     const ProjectPtr project = m_editor.getState().project;
     const auto nameTaken = [&made](const ProjectPtr& in) {
-        return in && std::any_of(in->assets.begin(), in->assets.end(), [&](const AssetPtr& asset) {
-                   return equalsIgnoringCase(asset->name, made.fileName);
-               });
+        return in && std::any_of(in->assets.begin(), in->assets.end(),
+                                 [&](const AssetPtr& asset) { return equalsIgnoringCase(asset->name, made.fileName); });
     };
     if (!project || nameTaken(project)) {
         console(ConsoleLevel::Error, "An asset named " + made.fileName + " already exists");

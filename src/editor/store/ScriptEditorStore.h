@@ -90,8 +90,7 @@ struct ScriptToolchain {
     /// Compiles a script asset (its `sourceText` is set): answers the asset with the compiler's fields.
     std::function<void(AssetPtr asset, std::function<void(AssetPtr)> done)> compile;
     /// Type-checks a script's text among the project's other scripts: answers that script's problems.
-    std::function<void(ProjectPtr project, AssetPtr script, std::string text,
-                       std::function<void(ScriptProblems)> done)>
+    std::function<void(ProjectPtr project, AssetPtr script, std::string text, std::function<void(ScriptProblems)> done)>
         checkTypes;
     /// Names a new script and makes its source from a template (an unknown template: the empty one).
     std::function<NewScriptSource(std::string_view typedName, std::string_view templateId)> newScript;

@@ -107,7 +107,8 @@ struct ScriptLanguageService::Worker {
             {
                 std::unique_lock lock(mutex);
                 wake.wait(lock, [this] {
-                    return stopping || std::any_of(waiting.begin(), waiting.end(), [](const auto& w) { return w.has_value(); });
+                    return stopping ||
+                           std::any_of(waiting.begin(), waiting.end(), [](const auto& w) { return w.has_value(); });
                 });
                 if (stopping) {
                     return;
@@ -209,7 +210,8 @@ void ScriptLanguageService::rename(std::vector<ScriptSource> scripts, ScriptPlac
     using Outcome = std::pair<std::vector<ScriptSource>, std::string>;
     m_worker->request<Outcome>(
         Rename,
-        [scripts = std::move(scripts), at = std::move(at), newName = std::move(newName)](TypeScriptContext& typescript) {
+        [scripts = std::move(scripts), at = std::move(at),
+         newName = std::move(newName)](TypeScriptContext& typescript) {
             std::vector<std::string> arguments = placeArguments(scripts, at);
             arguments.push_back(newName);
             const json answer = json::parse(typescript.callDriver("zantuServiceRename", arguments));

@@ -62,7 +62,8 @@ std::pair<int, int> indicatorRange(CodeEditor& editor, int indicator, int from =
     const int length = static_cast<int>(editor.SendScintilla(QsciScintillaBase::SCI_GETLENGTH));
     for (int position = from; position < length; ++position) {
         if (editor.SendScintilla(QsciScintillaBase::SCI_INDICATORVALUEAT, indicator, position) != 0) {
-            const int end = static_cast<int>(editor.SendScintilla(QsciScintillaBase::SCI_INDICATOREND, indicator, position));
+            const int end =
+                static_cast<int>(editor.SendScintilla(QsciScintillaBase::SCI_INDICATOREND, indicator, position));
             return {position, end};
         }
     }
@@ -75,7 +76,7 @@ TEST_F(ScriptWorkspaceTest, SquigglesStayOnTheirCharactersAfterEmojiAndAccents) 
     editor.showScript("a", "// first line\n" + second + "\n");
     // TypeScript's columns count UTF-16 units: "n" is unit 26 (1-based), though byte 28 of the line.
     const int unitColumn = 26;
-    ScriptProblem problem{"a", "Type 'string' is not assignable to type 'number'.", "error", 2, unitColumn, 2,
+    ScriptProblem problem{"a",           "Type 'string' is not assignable to type 'number'.", "error", 2, unitColumn, 2,
                           unitColumn + 1};
     editor.setProblems({problem, {"a", "unused", "warning", 1, 4, 1, 9}});
     const int lineStart = static_cast<int>(editor.SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, 1));

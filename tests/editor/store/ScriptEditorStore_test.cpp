@@ -37,12 +37,12 @@ struct FakeToolchain {
             ++checks;
             ScriptProblems problems;
             if (text.find("typeError") != std::string::npos) {
-                problems.push_back({script->id, "Type 'number' is not assignable to type 'string'.", "error", 3, 5,
-                                    3, 9, "2322"});
+                problems.push_back(
+                    {script->id, "Type 'number' is not assignable to type 'string'.", "error", 3, 5, 3, 9, "2322"});
             }
             if (text.find("unused") != std::string::npos) {
-                problems.push_back({script->id, "'unused' is declared but its value is never read.", "warning", 2, 1,
-                                    2, 7, "6133"});
+                problems.push_back(
+                    {script->id, "'unused' is declared but its value is never read.", "warning", 2, 1, 2, 7, "6133"});
             }
             run([problems, done] { done(problems); });
         };
@@ -406,7 +406,8 @@ TEST_F(ScriptEditorStoreTest, LateCompileResultsChangeNothing) {
 
 TEST_F(ScriptEditorStoreTest, CreatingScripts) {
     std::optional<std::string> created;
-    scripts->createScript("Enemy.TS", "enemy-patrol", [&](std::optional<std::string> id) { created = id; }, "folder1");
+    scripts->createScript(
+        "Enemy.TS", "enemy-patrol", [&](std::optional<std::string> id) { created = id; }, "folder1");
     ASSERT_TRUE(created);
     EXPECT_EQ(created->rfind("asset_", 0), 0u);
     const AssetPtr made = asset(*created);

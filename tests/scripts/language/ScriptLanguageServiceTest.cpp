@@ -115,7 +115,8 @@ TEST(ScriptLanguageService, FindsDefinitionsAndReferencesAcrossScripts) {
                          [&](std::vector<ScriptPlace> found) { references.set_value(std::move(found)); });
     const std::vector<ScriptPlace> uses = waitFor(references.get_future());
     EXPECT_GE(uses.size(), 3u);
-    EXPECT_TRUE(std::any_of(uses.begin(), uses.end(), [](const ScriptPlace& p) { return p.file == "scripts/Player.ts"; }));
+    EXPECT_TRUE(
+        std::any_of(uses.begin(), uses.end(), [](const ScriptPlace& p) { return p.file == "scripts/Player.ts"; }));
 
     std::promise<std::string> info;
     service().quickInfo(scripts, {"scripts/Player.ts", 8, 22}, [&](std::string text) { info.set_value(text); });
