@@ -40,6 +40,8 @@
             category: categoryName(diagnostic.category),
             code: diagnostic.code,
             file: diagnostic.file ? diagnostic.file.fileName : "",
+            // Unused code: shown faded by editors, and never a reason to refuse a script.
+            unnecessary: Boolean(diagnostic.reportsUnnecessary),
             line: 0, column: 0, endLine: 0, endColumn: 0,
         };
         if (diagnostic.file && diagnostic.start !== undefined) {
@@ -333,6 +335,184 @@
             described.file = relative(described.file);
             return described;
         }));
+    };
+
+    // ---- the code editor's language service ---------------------------------------------------------------
+    // One ts.LanguageService over the project's scripts as the user has them, kept between requests so that
+    // an edit re-checks only what it touches. C++ provides zantuCancelled(): true once a newer request makes
+    // the running one pointless; TypeScript polls it through the cancellation token and stops.
+
+    const serviceScripts = new Map();
+    let service = null;
+
+    const projectRelative = (fileName) => fileName.startsWith(PROJECT_DIRECTORY)
+        ? fileName.slice(PROJECT_DIRECTORY.length) : fileName.replace(/^\//, "");
+
+    function serviceScript(fileName) {
+        return serviceScripts.get(fileName.toLowerCase());
+    }
+
+    function createService() {
+        const host = {
+            getScriptFileNames: () => [GLOBALS_FILE, ...Array.from(serviceScripts.values(), (script) => script.path)],
+            getScriptVersion: (fileName) => {
+                const script = serviceScript(fileName);
+                return script ? String(script.version) : "0";
+            },
+            getScriptSnapshot: (fileName) => {
+                const script = serviceScript(fileName);
+                const text = script ? script.text : fixedFileText(fileName);
+                return text === undefined ? undefined : ts.ScriptSnapshot.fromString(text);
+            },
+            getCurrentDirectory: () => PROJECT_DIRECTORY,
+            getCompilationSettings: () => CHECK_OPTIONS,
+            getDefaultLibFileName: () => LIB_DIRECTORY + "lib.es2022.d.ts",
+            getCanonicalFileName: (fileName) => fileName.toLowerCase(),
+            useCaseSensitiveFileNames: () => false,
+            getNewLine: () => "\n",
+            fileExists: (fileName) => serviceScript(fileName) !== undefined || fixedFileText(fileName) !== undefined,
+            readFile: (fileName) => {
+                const script = serviceScript(fileName);
+                return script ? script.text : fixedFileText(fileName);
+            },
+            directoryExists: () => true,
+            getDirectories: () => [],
+            getCancellationToken: () => ({ isCancellationRequested: () => zantuCancelled() }),
+        };
+        return ts.createLanguageService(host, ts.createDocumentRegistry(false, PROJECT_DIRECTORY));
+    }
+
+    // Takes the scripts as they are now ([{name, text}]); unchanged ones keep their version.
+    function updateService(filesJson) {
+        const seen = new Set();
+        for (const file of JSON.parse(filesJson)) {
+            const path = PROJECT_DIRECTORY + file.name.replace(/\\/g, "/");
+            const key = path.toLowerCase();
+            seen.add(key);
+            const existing = serviceScripts.get(key);
+            if (!existing || existing.text !== file.text) {
+                serviceScripts.set(key, { path, text: file.text, version: existing ? existing.version + 1 : 1 });
+            }
+        }
+        for (const key of Array.from(serviceScripts.keys())) {
+            if (!seen.has(key)) {
+                serviceScripts.delete(key);
+            }
+        }
+        if (!service) {
+            service = createService();
+        }
+    }
+
+    // The UTF-16 offset of a line and character (both from 0) in a script, clamped to the text.
+    function offsetIn(script, line, character) {
+        const starts = ts.computeLineStarts(script.text);
+        const row = Math.max(0, Math.min(line, starts.length - 1));
+        const end = row + 1 < starts.length ? starts[row + 1] : script.text.length;
+        return Math.min(starts[row] + Math.max(0, character), end);
+    }
+
+    function placeOf(fileName, offset) {
+        const file = service.getProgram().getSourceFile(fileName);
+        const place = file ? file.getLineAndCharacterOfPosition(offset) : { line: 0, character: 0 };
+        return { file: projectRelative(fileName), line: place.line, character: place.character };
+    }
+
+    global.zantuServiceDiagnostics = function (filesJson) {
+        updateService(filesJson);
+        const found = [];
+        for (const script of serviceScripts.values()) {
+            const diagnostics = service.getSyntacticDiagnostics(script.path)
+                .concat(service.getSemanticDiagnostics(script.path));
+            for (const diagnostic of diagnostics) {
+                const described = describeDiagnostic(diagnostic);
+                described.file = projectRelative(described.file);
+                found.push(described);
+            }
+        }
+        return JSON.stringify(found);
+    };
+
+    global.zantuServiceCompletions = function (filesJson, name, line, character) {
+        updateService(filesJson);
+        const script = serviceScript(PROJECT_DIRECTORY + name);
+        if (!script) {
+            return "[]";
+        }
+        const completions = service.getCompletionsAtPosition(script.path, offsetIn(script, line, character), {
+            includeCompletionsWithInsertText: false,
+        });
+        if (!completions) {
+            return "[]";
+        }
+        const entries = completions.entries.slice().sort((a, b) => a.sortText.localeCompare(b.sortText)
+            || a.name.localeCompare(b.name));
+        return JSON.stringify(entries.slice(0, 400).map((entry) => ({ name: entry.name, kind: entry.kind })));
+    };
+
+    global.zantuServiceQuickInfo = function (filesJson, name, line, character) {
+        updateService(filesJson);
+        const script = serviceScript(PROJECT_DIRECTORY + name);
+        const info = script && service.getQuickInfoAtPosition(script.path, offsetIn(script, line, character));
+        if (!info) {
+            return "";
+        }
+        const documentation = ts.displayPartsToString(info.documentation || []);
+        return ts.displayPartsToString(info.displayParts || []) + (documentation ? "\n\n" + documentation : "");
+    };
+
+    global.zantuServiceDefinition = function (filesJson, name, line, character) {
+        updateService(filesJson);
+        const script = serviceScript(PROJECT_DIRECTORY + name);
+        const definitions = script && service.getDefinitionAtPosition(script.path, offsetIn(script, line, character));
+        return JSON.stringify((definitions || []).map((definition) => placeOf(definition.fileName,
+            definition.textSpan.start)));
+    };
+
+    global.zantuServiceReferences = function (filesJson, name, line, character) {
+        updateService(filesJson);
+        const script = serviceScript(PROJECT_DIRECTORY + name);
+        const references = script && service.getReferencesAtPosition(script.path, offsetIn(script, line, character));
+        return JSON.stringify((references || []).map((reference) => placeOf(reference.fileName,
+            reference.textSpan.start)));
+    };
+
+    // Renames the symbol at a place across the scripts: {edits: [{name, text}]} with each changed script's new
+    // text, or {error} when the symbol cannot be renamed (a keyword, an engine declaration).
+    global.zantuServiceRename = function (filesJson, name, line, character, newName) {
+        updateService(filesJson);
+        const script = serviceScript(PROJECT_DIRECTORY + name);
+        if (!script) {
+            return JSON.stringify({ error: "The script is not open" });
+        }
+        const offset = offsetIn(script, line, character);
+        const info = service.getRenameInfo(script.path, offset, {});
+        if (!info.canRename) {
+            return JSON.stringify({ error: info.localizedErrorMessage });
+        }
+        const byFile = new Map();
+        for (const location of service.findRenameLocations(script.path, offset, false, false, {}) || []) {
+            const target = serviceScript(location.fileName);
+            if (!target) {
+                return JSON.stringify({ error: "The symbol is declared outside the project's scripts" });
+            }
+            if (!byFile.has(target)) {
+                byFile.set(target, []);
+            }
+            byFile.get(target).push(location);
+        }
+        const edits = [];
+        for (const [target, locations] of byFile) {
+            let text = target.text;
+            locations.sort((a, b) => b.textSpan.start - a.textSpan.start);
+            for (const location of locations) {
+                const replacement = (location.prefixText || "") + newName + (location.suffixText || "");
+                text = text.slice(0, location.textSpan.start) + replacement
+                    + text.slice(location.textSpan.start + location.textSpan.length);
+            }
+            edits.push({ name: projectRelative(target.path), text });
+        }
+        return JSON.stringify({ edits });
     };
 
     // For tools that inspect how scripts use the engine's declarations.

@@ -1,5 +1,6 @@
 #include "editor/launcher/projectTemplates.h"
 
+#include "engine/assets/scriptDataUrl.h"
 #include "engine/project/ProjectStorage.h"
 #include "engine/project/createProject.h"
 #include "scripts/compiler/scriptAssets.h"
@@ -74,27 +75,6 @@ Json compiledScriptAsset(const StarterScript& starter, const StarterScriptCompil
 }
 
 } // namespace
-
-std::string scriptDataUrl(std::string_view source) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string url = "data:text/typescript;charset=utf-8,";
-    url.reserve(url.size() + source.size() * 3 / 2);
-    for (const char c : source) {
-        const auto byte = static_cast<unsigned char>(c);
-        // What encodeURIComponent leaves as it is.
-        const bool plain = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
-                           (byte >= '0' && byte <= '9') ||
-                           std::string_view("-_.!~*'()").find(c) != std::string_view::npos;
-        if (plain) {
-            url.push_back(c);
-        } else {
-            url.push_back('%');
-            url.push_back(kHex[byte >> 4]);
-            url.push_back(kHex[byte & 0x0f]);
-        }
-    }
-    return url;
-}
 
 ProjectPtr addStarterScripts(const ProjectData& project, std::string_view templateId,
                              const StarterScriptCompiler& compile) {

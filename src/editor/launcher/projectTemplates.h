@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/assets/scriptDataUrl.h"
 #include "scripts/compiler/ScriptCompilation.h"
 #include "shared/types/project.h"
 
@@ -23,9 +24,5 @@ ProjectPtr createTemplateProject(std::string_view templateId, const StarterScrip
 /// The steps after the template's project is made, applied to a given one (tests hand in a damaged template).
 ProjectPtr addStarterScripts(const ProjectData& project, std::string_view templateId,
                              const StarterScriptCompiler& compile);
-
-/// The "data:" address a script asset stores its source under: "data:text/typescript;charset=utf-8," and the
-/// source, percent-encoded as a URI component.
-std::string scriptDataUrl(std::string_view source);
 
 } // namespace zantu::editor

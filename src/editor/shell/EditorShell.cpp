@@ -4,6 +4,7 @@
 #include "editor/inspector/InspectorPanel.h"
 #include "editor/inspector/handWrittenRows.h"
 #include "editor/sceneview/SceneView.h"
+#include "editor/scriptworkspace/ScriptWorkspace.h"
 #include "editor/sceneview/SceneViewPanel.h"
 #include "editor/shell/WorkspaceLayout.h"
 
@@ -491,8 +492,21 @@ void EditorShell::buildWorkspace() {
         return panel;
     };
     m_workspace = new EditorWorkspace(std::move(actions), m_stack);
-    m_workspace->bottomDock()->setPanelFactory(QStringLiteral("Console"),
-                                               [&store](QWidget* parent) { return new ConsolePanel(store, parent); });
+    // The script workspace shares the centre stage with the scene view and opens scripts for the inspector and
+    // the console's script locations.
+    if (m_options.storage != nullptr) {
+        m_scripts = std::make_unique<ScriptWorkspace>(store, *m_options.storage, *m_workspace, m_options.scriptCompiler);
+        m_scripts->onUnsavedChanged = [this] { refreshFrame(m_store.getState()); };
+    }
+    m_workspace->bottomDock()->setPanelFactory(QStringLiteral("Console"), [this, &store](QWidget* parent) {
+        auto* panel = new ConsolePanel(store, parent);
+        if (m_scripts) {
+            panel->setOpenLocation([this](const ConsoleLocation& location) {
+                m_scripts->store().navigateTo(location.assetId, location.line, location.column);
+            });
+        }
+        return panel;
+    });
     m_workspace->bottomDock()->setPanelFactory(QStringLiteral("Input Map"),
                                                [&store](QWidget* parent) { return new InputMapPanel(store, parent); });
     // "Open Animator Controller" and "Create Animator Controller" bring the Animation tab forward. The script
@@ -512,7 +526,7 @@ void EditorShell::onStoreChanged(const EditorState& state) {
 }
 
 void EditorShell::refreshFrame(const EditorState& state) {
-    const bool unsaved = state.isDirty;
+    const bool unsaved = hasUnsavedChanges(state);
     m_saveIndicator->setText(unsaved ? QStringLiteral("● Unsaved changes") : QStringLiteral("Saved"));
     m_saveIndicator->setAccessibleName(unsaved ? QStringLiteral("Unsaved changes") : QStringLiteral("Saved"));
     m_saveIndicator->setToolTip(QString::fromLatin1(unsaved ? kUnsavedTip : kSavedTip));
@@ -542,7 +556,11 @@ QString EditorShell::titleText() const {
     }
     const EditorState& state = m_store.getState();
     const QString name = state.project ? QString::fromStdString(state.project->name) : QString();
-    return (state.isDirty ? QStringLiteral("● ") : QString()) + name + QStringLiteral(" — Zantu");
+    return (hasUnsavedChanges(state) ? QStringLiteral("● ") : QString()) + name + QStringLiteral(" — Zantu");
+}
+
+bool EditorShell::hasUnsavedChanges(const EditorState& state) const {
+    return state.isDirty || (m_scripts && m_scripts->store().hasUnsavedDrafts());
 }
 
 QString EditorShell::saveStateText() const {
@@ -586,7 +604,11 @@ void EditorShell::handleWorkspaceCommand(const std::string& id) {
     } else if (id == "open-project") {
         openProjectFromMenu();
     } else if (id == "save-project") {
-        m_store.saveDesktopProject(false);
+        if (m_scripts && m_scripts->store().workspaceShown()) {
+            m_scripts->store().saveScript();
+        } else {
+            m_store.saveDesktopProject(false);
+        }
     } else if (id == "save-project-as") {
         m_store.saveDesktopProject(true);
     } else if (id == "save-local") {
@@ -793,7 +815,7 @@ bool EditorShell::runShortcut(QKeyEvent* key, bool perform) {
     context.inField = isTextField(window()->focusWidget());
     context.storeEditing = state.playMode == PlayMode::Editing;
     context.runtimeEditing = runtimeMode() == "editing";
-    context.scriptActive = false; // the script workspace is not part of this build
+    context.scriptActive = m_scripts && m_scripts->store().workspaceShown();
     const ShortcutDecision decision = resolveShortcut(key->key(), key->modifiers(), context);
     if (!perform || decision.action == ShortcutAction::None) {
         return decision.suppressDefault;
@@ -807,7 +829,11 @@ bool EditorShell::runShortcut(QKeyEvent* key, bool perform) {
         m_store.redo();
         break;
     case ShortcutAction::Save:
-        m_store.saveDesktopProject(false);
+        if (context.scriptActive) {
+            m_scripts->store().saveScript();
+        } else {
+            m_store.saveDesktopProject(false);
+        }
         break;
     case ShortcutAction::SaveAs:
         m_store.saveDesktopProject(true);
@@ -860,6 +886,10 @@ bool EditorShell::runShortcut(QKeyEvent* key, bool perform) {
         stop();
         break;
     case ShortcutAction::CloseScript:
+        if (context.scriptActive) {
+            m_scripts->store().closeScript(*m_scripts->store().state().activeAssetId);
+        }
+        break;
     case ShortcutAction::None:
         break;
     }

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,9 +19,14 @@ class QLabel;
 class QMenuBar;
 class QStackedWidget;
 
+namespace zantu::scripts {
+class ScriptCompiler;
+} // namespace zantu::scripts
+
 namespace zantu::editor {
 
 class EditorWorkspace;
+class ScriptWorkspace;
 class KeyboardShortcutsDialog;
 class RecoveryScreen;
 
@@ -59,6 +65,8 @@ struct ShellOptions {
     ShellFileChoosers files;
     /// Starts a game inside the scene view for Play without the desktop bridge; none leaves Play unavailable there.
     PlaySurfaceFactory playSurfaces;
+    /// Compiles saved and new scripts for the script workspace (which makes its own when none is given).
+    std::shared_ptr<scripts::ScriptCompiler> scriptCompiler;
 };
 
 /// The editor window's content: the menu bar (with the project name and the save state at its right), then the
@@ -117,6 +125,8 @@ public:
     RecoveryScreen* recoveryScreen() const { return m_recovery; }
     QMenuBar* menuBar() const { return m_menuBar; }
     KeyboardShortcutsDialog* shortcutsDialog() const { return m_shortcuts; }
+    /// The script workspace (null until the workspace is built).
+    ScriptWorkspace* scriptWorkspace() const { return m_scripts.get(); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -173,6 +183,9 @@ private:
     EditorBridge::Unsubscribe m_openedSubscription;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     bool m_lastDirty = false;
+    std::unique_ptr<ScriptWorkspace> m_scripts;
+    /// Whether the project or a script draft has unsaved changes.
+    bool hasUnsavedChanges(const EditorState& state) const;
 };
 
 /// The file name a project is exported under: its name trimmed and lower-cased, every run of characters other

@@ -59,6 +59,8 @@ struct ScriptDiagnostic {
     /// "error", "warning", "suggestion" or "info".
     std::string category = "error";
     int code = 0;
+    /// TypeScript marks the code unnecessary (unused): such a diagnostic is at most a warning.
+    bool unnecessary = false;
     /// The script's name ("scripts/Player.ts"); for problems inside the engine's own declarations, their path.
     std::string file;
     int line = 0;

@@ -159,22 +159,33 @@ ScriptCompileResult ScriptCompiler::compileScriptAssetNow(ScriptCompileInput inp
     return compileScriptAsset(std::move(input)).get();
 }
 
+void ScriptCompiler::checkTypes(std::vector<ScriptSource> scripts, std::function<void(ScriptTypeCheckResult)> done,
+                                std::function<void(const std::string&)> failed) {
+    auto shared = std::make_shared<std::vector<ScriptSource>>(std::move(scripts));
+    auto onFailure = std::make_shared<std::function<void(const std::string&)>>(std::move(failed));
+    m_worker->post({
+        [shared, done = std::move(done), onFailure](TypeScriptContext& typescript) {
+            std::optional<ScriptTypeCheckResult> result;
+            try {
+                result = checkScriptTypes(typescript, *shared);
+            } catch (const std::exception& error) {
+                (*onFailure)(error.what());
+                return;
+            }
+            done(std::move(*result));
+        },
+        [onFailure](const std::string& reason) { (*onFailure)(reason); },
+    });
+}
+
 std::future<ScriptTypeCheckResult> ScriptCompiler::checkTypes(std::vector<ScriptSource> scripts) {
     auto promise = std::make_shared<std::promise<ScriptTypeCheckResult>>();
-    auto shared = std::make_shared<std::vector<ScriptSource>>(std::move(scripts));
     std::future<ScriptTypeCheckResult> future = promise->get_future();
-    m_worker->post({
-        [promise, shared](TypeScriptContext& typescript) {
-            try {
-                promise->set_value(checkScriptTypes(typescript, *shared));
-            } catch (...) {
-                promise->set_exception(std::current_exception());
-            }
-        },
+    checkTypes(
+        std::move(scripts), [promise](ScriptTypeCheckResult result) { promise->set_value(std::move(result)); },
         [promise](const std::string& reason) {
             promise->set_exception(std::make_exception_ptr(std::runtime_error(reason)));
-        },
-    });
+        });
     return future;
 }
 

@@ -41,6 +41,10 @@ public:
     /// Type-checks scripts as one program against the engine's declarations, with the code editor's compiler
     /// options. The future holds std::runtime_error when the compiler fails.
     std::future<ScriptTypeCheckResult> checkTypes(std::vector<ScriptSource> scripts);
+    /// The same, answered through callbacks on the worker thread: `done` with the result, or `failed` with the
+    /// reason when the compiler fails.
+    void checkTypes(std::vector<ScriptSource> scripts, std::function<void(ScriptTypeCheckResult)> done,
+                    std::function<void(const std::string&)> failed);
     /// The same, waiting for the answer; throws std::runtime_error when the compiler fails.
     ScriptTypeCheckResult checkTypesNow(std::vector<ScriptSource> scripts);
 

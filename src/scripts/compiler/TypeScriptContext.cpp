@@ -37,6 +37,11 @@ struct TypeScriptContext::Impl {
                 const resources::ResourceEntry* entry = resources::scriptResources().find(call.argument(0).toString());
                 return entry ? call.context.string(resources::decompress(*entry)) : call.context.undefined();
             }));
+        // The language service's cancellation token asks this, so a superseded request ends at TypeScript's next
+        // check rather than at the next polling trap.
+        context.globalObject().setProperty("zantuCancelled", context.function("zantuCancelled", [this](const js::JsCall& call) {
+            return call.context.boolean(options.cancelled && options.cancelled());
+        }));
         load("typescript/typescript.js", "zantu://typescript/typescript.js");
         load("scripts/script-compiler.js", "zantu://typescript/script-compiler.js");
         compileScript = context.globalObject().property("zantuCompileScript");
@@ -93,6 +98,19 @@ std::string TypeScriptContext::checkTypes(const std::vector<ScriptSource>& scrip
     // Invalid UTF-8 in a script becomes U+FFFD rather than failing the whole check.
     const std::string text = files.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     return m_impl->call(m_impl->checkTypes, {m_impl->context.string(text)});
+}
+
+std::string TypeScriptContext::callDriver(std::string_view function, const std::vector<std::string>& arguments) {
+    const js::JsValue callee = m_impl->context.globalObject().property(std::string(function));
+    if (!callee.isFunction()) {
+        throw std::runtime_error("The TypeScript driver has no function " + std::string(function));
+    }
+    std::vector<js::JsValue> values;
+    values.reserve(arguments.size());
+    for (const std::string& argument : arguments) {
+        values.push_back(m_impl->context.string(argument));
+    }
+    return m_impl->call(callee, std::move(values));
 }
 
 } // namespace zantu::scripts

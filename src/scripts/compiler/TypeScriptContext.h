@@ -38,6 +38,10 @@ public:
     /// driver's JSON list of diagnostics. Throws std::runtime_error with the failure's message.
     std::string checkTypes(const std::vector<ScriptSource>& scripts);
 
+    /// Calls a global function of the driver with text arguments and returns its text answer (the code editor's
+    /// language service functions). Throws std::runtime_error with the failure's message.
+    std::string callDriver(std::string_view function, const std::vector<std::string>& arguments);
+
 private:
     struct Impl;
     std::unique_ptr<Impl> m_impl;

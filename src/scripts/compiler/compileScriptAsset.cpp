@@ -62,6 +62,11 @@ ScriptDiagnostic readDiagnostic(const json& entry) {
     ScriptDiagnostic diagnostic;
     diagnostic.message = entry.value("message", "");
     diagnostic.category = entry.value("category", "error");
+    diagnostic.unnecessary = entry.value("unnecessary", false);
+    // Unused code (an unused import or local) is worth a warning, never a blocked script.
+    if (diagnostic.unnecessary && diagnostic.category == "error") {
+        diagnostic.category = "warning";
+    }
     diagnostic.code = entry.value("code", 0);
     diagnostic.file = entry.value("file", "");
     diagnostic.line = entry.value("line", 0);
@@ -159,11 +164,15 @@ ScriptCompileResult compileScriptAsset(TypeScriptContext& typescript, const Scri
 }
 
 ScriptTypeCheckResult checkScriptTypes(TypeScriptContext& typescript, const std::vector<ScriptSource>& scripts) {
-    ScriptTypeCheckResult result;
-    for (const json& entry : json::parse(typescript.checkTypes(scripts))) {
-        result.diagnostics.push_back(readDiagnostic(entry));
+    return {readDiagnostics(typescript.checkTypes(scripts))};
+}
+
+std::vector<ScriptDiagnostic> readDiagnostics(std::string_view answer) {
+    std::vector<ScriptDiagnostic> diagnostics;
+    for (const json& entry : json::parse(answer)) {
+        diagnostics.push_back(readDiagnostic(entry));
     }
-    return result;
+    return diagnostics;
 }
 
 } // namespace zantu::scripts

@@ -25,6 +25,9 @@ ScriptCompileResult failedCompileResult(const ScriptCompileInput& input, std::st
 /// Throws std::runtime_error when the compiler fails.
 ScriptTypeCheckResult checkScriptTypes(TypeScriptContext& typescript, const std::vector<ScriptSource>& scripts);
 
+/// Reads the driver's JSON list of diagnostics; unused code is at most a warning.
+std::vector<ScriptDiagnostic> readDiagnostics(std::string_view answer);
+
 /// Removes every line that is a source-map reference comment ("//# sourceMappingURL=...") and trailing white
 /// space: the module text the runtime stores.
 std::string stripSourceMapComments(std::string_view output);

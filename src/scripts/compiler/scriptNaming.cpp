@@ -16,6 +16,10 @@ constexpr std::array<std::string_view, 36> kReservedWords = {
     "if",    "import", "in",    "instanceof", "new",     "null",     "return",   "super",   "switch",
     "this",  "throw",  "true",  "try",        "typeof",  "var",      "void",     "while",   "with"};
 
+// Names a script class cannot take although they are valid identifiers: the templates import `Script` and
+// `Debug`, and `Time` and `Object` shadow globals the module needs while it loads.
+constexpr std::array<std::string_view, 4> kTakenClassNames = {"Script", "Debug", "Time", "Object"};
+
 bool isSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
 }
@@ -52,7 +56,8 @@ bool isIdentifierPart(char c) {
 
 bool isReserved(std::string_view name) {
     const std::string lowered = lower(name);
-    return std::find(kReservedWords.begin(), kReservedWords.end(), lowered) != kReservedWords.end();
+    return std::find(kReservedWords.begin(), kReservedWords.end(), lowered) != kReservedWords.end() ||
+           std::find(kTakenClassNames.begin(), kTakenClassNames.end(), name) != kTakenClassNames.end();
 }
 
 } // namespace

@@ -117,6 +117,24 @@ export default class Mover extends Script {
     EXPECT_EQ(result.diagnostics[1].message, "Type 'number' is not assignable to type 'string'.");
 }
 
+TEST(ScriptCompiler, UnusedCodeIsAWarningNotAnError) {
+    const char* source = R"(import { Script, Vector2 } from "@engine/runtime";
+
+export default class Idle extends Script {
+    update(): void {
+        const unused = 1;
+    }
+}
+)";
+    const ScriptTypeCheckResult result = sharedCompiler().checkTypesNow({{"scripts/Idle.ts", source}});
+    ASSERT_EQ(result.diagnostics.size(), 2u);
+    for (const ScriptDiagnostic& diagnostic : result.diagnostics) {
+        SCOPED_TRACE(diagnostic.message);
+        EXPECT_TRUE(diagnostic.unnecessary);
+        EXPECT_EQ(diagnostic.category, "warning");
+    }
+}
+
 TEST(ScriptCompiler, TypeChecksResolveRelativeImportsBetweenScripts) {
     const ScriptTypeCheckResult result = sharedCompiler().checkTypesNow({
         {"scripts/enemies/Bat.ts", "import { wings } from \"./util\";\nexport const span: number = wings * 2;\n"},

@@ -31,6 +31,13 @@ TEST(ScriptNaming, FileAndClassNamesFromTypedNames) {
         {"default", "default.ts", "ScriptDefault"},
         {"instanceOf", "instanceOf.ts", "ScriptInstanceOf"},
         {"classic", "classic.ts", "Classic"},
+        // Names a script module already uses would clash with its imports or globals.
+        {"Script", "Script.ts", "ScriptScript"},
+        {"debug", "debug.ts", "ScriptDebug"},
+        {"Time", "Time.ts", "ScriptTime"},
+        {"object", "object.ts", "ScriptObject"},
+        {"Timer", "Timer.ts", "Timer"},
+        {"Scripts", "Scripts.ts", "Scripts"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);

@@ -112,6 +112,7 @@ void showShell(Session& session, editor::EditorBridge* bridge) {
     options.bridge = bridge;
     // Without the desktop bridge, Play runs the game inside the scene view.
     options.playSurfaces = scenePlaySurfaceFactory();
+    options.scriptCompiler = sharedScriptCompiler();
     options.createProject = [](const std::string& templateId) {
         const std::shared_ptr<scripts::ScriptCompiler> compiler = sharedScriptCompiler();
         return editor::createTemplateProject(templateId, [&compiler](const scripts::ScriptCompileInput& input) {
