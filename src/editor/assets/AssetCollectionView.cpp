@@ -203,6 +203,9 @@ void AssetCollectionView::setGrid(bool grid) {
         setGridSize(QSize());
         setSpacing(0);
     }
+    // The view modes reset drop acceptance (a static layout turns it off); the browser takes drops always.
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
     doItemsLayout();
     viewport()->update();
 }

@@ -425,7 +425,7 @@ QWidget* SpriteImportDialog::buildPreview() {
                                           std::tuple{"+", "Zoom in (Ctrl+wheel)", 1}}) {
         auto* button = new QPushButton(QString::fromUtf8(text), column);
         button->setToolTip(QString::fromUtf8(tip));
-        button->setFixedWidth(step == 0 ? 48 : 32);
+        button->setFixedWidth(step == 0 ? 52 : 40);
         connect(button, &QPushButton::clicked, this, [this, step = step] {
             if (step == 0) {
                 fitZoom();

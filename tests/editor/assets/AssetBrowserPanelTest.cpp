@@ -233,3 +233,25 @@ TEST_F(AssetBrowserPanelTest, PhysicsMaterialEditsGoThroughTheStoreClamped) {
 
 } // namespace
 } // namespace zantu::editor
+
+namespace zantu::editor {
+namespace {
+
+TEST_F(AssetBrowserPanelTest, AnAssetTileDroppedOnAFolderTileMovesIntoIt) {
+    const std::string art = folder("Art");
+    const std::string sheet = image("sheet.png", 8, 8);
+    AssetCollectionView* view = panel->collection();
+    QTest::qWait(10);
+    const QPoint at = view->visualRect(panel->model().index(panel->model().rowOf(art))).center();
+    std::unique_ptr<QMimeData> data(makeAssetDragData({sheet}, sheet));
+    QDragEnterEvent enter(at, Qt::MoveAction | Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view->viewport(), &enter);
+    QDragMoveEvent move(at, Qt::MoveAction | Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view->viewport(), &move);
+    QDropEvent drop(QPointF(at), Qt::MoveAction | Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view->viewport(), &drop);
+    EXPECT_EQ(asset(sheet)->folderId, art);
+}
+
+} // namespace
+} // namespace zantu::editor
