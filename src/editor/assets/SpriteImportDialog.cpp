@@ -1,5 +1,6 @@
 #include "editor/assets/SpriteImportDialog.h"
 
+#include "editor/assets/ThumbnailCache.h"
 #include "editor/theme/theme.h"
 #include "engine/assets/assetCommands.h"
 #include "engine/assets/imageDecoding.h"
@@ -101,21 +102,6 @@ QLabel* label(const QString& text, const char* objectName, QWidget* parent) {
     auto* widget = new QLabel(text, parent);
     widget->setObjectName(QString::fromLatin1(objectName));
     return widget;
-}
-
-/// The image's picture for the preview; a null image when it cannot be decoded.
-QImage decodePreview(const std::string& src) {
-    try {
-        const DecodedImage decoded = decodeImage(parseDataUrl(src).bytes);
-        QImage image(decoded.width, decoded.height, QImage::Format_RGBA8888);
-        for (int y = 0; y < decoded.height; ++y) {
-            std::copy_n(decoded.pixels.data() + static_cast<std::size_t>(y) * decoded.width * 4,
-                        static_cast<std::size_t>(decoded.width) * 4, image.scanLine(y));
-        }
-        return image;
-    } catch (const std::exception&) {
-        return {};
-    }
 }
 
 QThreadPool& detectionPool() {
@@ -325,7 +311,7 @@ SpriteImportDialog::SpriteImportDialog(QWidget* window, EditorStore& store, cons
             if (cancelled->load()) {
                 return;
             }
-            QImage picture = decodePreview(src.str());
+            QImage picture = decodeAssetImage(src.str());
             QMetaObject::invokeMethod(
                 qApp,
                 [self, picture = std::move(picture)] {

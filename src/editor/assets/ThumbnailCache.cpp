@@ -20,22 +20,6 @@ QString keyOf(const AssetData& asset, int side) {
     return QString::fromStdString(asset.id) + QLatin1Char('@') + QString::number(side);
 }
 
-/// The whole sheet as a QImage, or a null image when its bytes are not a picture.
-QImage decodeSheet(const AssetData& sheet) {
-    try {
-        const DataUrl url = parseDataUrl(sheet.src.str());
-        DecodedImage decoded = decodeImage(url.bytes);
-        QImage image(decoded.width, decoded.height, QImage::Format_RGBA8888);
-        for (int y = 0; y < decoded.height; ++y) {
-            std::copy_n(decoded.pixels.data() + static_cast<std::size_t>(y) * decoded.width * 4,
-                        static_cast<std::size_t>(decoded.width) * 4, image.scanLine(y));
-        }
-        return image;
-    } catch (const std::exception&) {
-        return {};
-    }
-}
-
 /// The part of the sheet the asset shows, fitted into side × side: pixel art stays crisp when enlarged.
 QImage fitted(const QImage& sheet, const AssetData& asset, int side) {
     QImage part = sheet;
@@ -59,6 +43,20 @@ QImage fitted(const QImage& sheet, const AssetData& asset, int side) {
 }
 
 } // namespace
+
+QImage decodeAssetImage(const std::string& src) {
+    try {
+        const DecodedImage decoded = decodeImage(parseDataUrl(src).bytes);
+        QImage image(decoded.width, decoded.height, QImage::Format_RGBA8888);
+        for (int y = 0; y < decoded.height; ++y) {
+            std::copy_n(decoded.pixels.data() + static_cast<std::size_t>(y) * decoded.width * 4,
+                        static_cast<std::size_t>(decoded.width) * 4, image.scanLine(y));
+        }
+        return image;
+    } catch (const std::exception&) {
+        return {};
+    }
+}
 
 ThumbnailCache::ThumbnailCache(QObject* parent, qint64 budgetBytes)
     : QObject(parent), m_pool(new QThreadPool(this)), m_budget(budgetBytes) {
@@ -121,7 +119,7 @@ void ThumbnailCache::flush() {
             if (cancelled->load()) {
                 return;
             }
-            const QImage sheet = decodeSheet(*batch.sheet);
+            const QImage sheet = decodeAssetImage(batch.sheet->src.str());
             for (const Request& request : batch.requests) {
                 if (cancelled->load()) {
                     return;

@@ -10,12 +10,18 @@
 
 #include <atomic>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
+class QImage;
 class QThreadPool;
 
 namespace zantu::editor {
+
+/// The picture of an image asset's data URL (PNG, JPEG or WebP) at full size, or a null image when it cannot be
+/// decoded. Slow for large pictures: call it off the UI thread.
+QImage decodeAssetImage(const std::string& src);
 
 /// Small pictures of assets for browsers and pickers (the asset browser, the tile palette, the animation
 /// editors). An image shows itself, a sprite frame its rectangle of its sheet; other kinds have a kind icon.
