@@ -23,6 +23,8 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMimeData>
+#include <QDropEvent>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QStandardItemModel>
@@ -81,8 +83,8 @@ QComboBox* makeList(ComponentCard& card, const QString& tip) {
 
 } // namespace
 
-void addIdListRow(ComponentCard& card, const FieldInfo& field, const QString& tip, const QString& noneLabel,
-                  const QString& missing, std::function<IdChoices(const ProjectData&)> choices) {
+QComboBox* addIdListRow(ComponentCard& card, const FieldInfo& field, const QString& tip, const QString& noneLabel,
+                        const QString& missing, std::function<IdChoices(const ProjectData&)> choices) {
     auto* list = makeList(card, tip);
     QObject::connect(list, &QComboBox::activated, &card, [&card, &field, list](int index) {
         const QString id = list->itemData(index).toString();
@@ -99,6 +101,7 @@ void addIdListRow(ComponentCard& card, const FieldInfo& field, const QString& ti
             fillList(list, entries, selected);
         },
         true);
+    return list;
 }
 
 namespace {
@@ -444,17 +447,75 @@ void addEntityReferenceRow(ComponentCard& card, const FieldInfo& field, const ch
         true);
 }
 
+namespace {
+
+/// Lets an asset list take an asset dragged from the asset browser: the dragged asset (the tile's own id) is
+/// written when its kind is one the list offers.
+class AssetDropTarget final : public QObject {
+public:
+    AssetDropTarget(ComponentCard& card, const FieldInfo& field, std::string_view kind, std::string_view secondKind,
+                    QComboBox* list)
+        : QObject(list), m_card(card), m_field(field), m_kind(kind), m_secondKind(secondKind) {
+        list->setAcceptDrops(true);
+        list->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::DragEnter && event->type() != QEvent::DragMove && event->type() != QEvent::Drop) {
+            return QObject::eventFilter(watched, event);
+        }
+        auto* drop = static_cast<QDropEvent*>(event);
+        const std::optional<std::string> id = acceptedId(*drop->mimeData());
+        if (!id) {
+            drop->ignore();
+            return true;
+        }
+        drop->acceptProposedAction();
+        if (event->type() == QEvent::Drop) {
+            m_card.writeField(m_field, Json(*id));
+        }
+        return true;
+    }
+
+private:
+    std::optional<std::string> acceptedId(const QMimeData& data) const {
+        static constexpr const char* kAssetDragType = "application/x-zantu-asset";
+        if (!data.hasFormat(kAssetDragType)) {
+            return std::nullopt;
+        }
+        const std::string id = data.data(kAssetDragType).toStdString();
+        for (const AssetPtr& asset : m_card.store().getState().project->assets) {
+            if (asset->id == id) {
+                const bool offered = asset->type == m_kind || (!m_secondKind.empty() && asset->type == m_secondKind);
+                return offered ? std::optional(id) : std::nullopt;
+            }
+        }
+        return std::nullopt;
+    }
+
+    ComponentCard& m_card;
+    const FieldInfo& m_field;
+    std::string m_kind;
+    std::string m_secondKind;
+};
+
+} // namespace
+
 void addAssetRow(ComponentCard& card, const FieldInfo& field, const char* noneLabel, std::string_view kind,
                  std::string_view secondKind) {
-    addIdListRow(card, field, fieldLabel(field), QString::fromUtf8(noneLabel), QStringLiteral("asset"),
-                 [kind, secondKind](const ProjectData& project) {
-                     IdChoices entries;
-                     for (const AssetPtr& asset : project.assets) {
-                         if (asset->type == kind || (!secondKind.empty() && asset->type == secondKind))
-                             entries.emplace_back(QString::fromStdString(asset->name), QString::fromStdString(asset->id));
-                     }
-                     return entries;
-                 });
+    QComboBox* list =
+        addIdListRow(card, field, fieldLabel(field), QString::fromUtf8(noneLabel), QStringLiteral("asset"),
+                     [kind, secondKind](const ProjectData& project) {
+                         IdChoices entries;
+                         for (const AssetPtr& asset : project.assets) {
+                             if (asset->type == kind || (!secondKind.empty() && asset->type == secondKind))
+                                 entries.emplace_back(QString::fromStdString(asset->name),
+                                                      QString::fromStdString(asset->id));
+                         }
+                         return entries;
+                     });
+    new AssetDropTarget(card, field, kind, secondKind, list);
 }
 
 void addMapSizeRow(ComponentCard& card, const FieldInfo& field) {

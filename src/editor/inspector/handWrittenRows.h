@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+class QComboBox;
+
 namespace zantu::editor {
 
 class ComponentCard;
@@ -32,9 +34,9 @@ void applyRowRules(ComponentCard& card);
 /// Choices of an id list: (shown name, id).
 using IdChoices = std::vector<std::pair<QString, QString>>;
 /// A list of ids by name over the project's current choices: the first entry (`noneLabel`) writes null, and
-/// a stored id the choices lack stays shown as "Missing {missing}" rather than being dropped.
-void addIdListRow(ComponentCard& card, const FieldInfo& field, const QString& tip, const QString& noneLabel,
-                  const QString& missing, std::function<IdChoices(const ProjectData&)> choices);
+/// a stored id the choices lack stays shown as "Missing {missing}" rather than being dropped. Returns the list.
+QComboBox* addIdListRow(ComponentCard& card, const FieldInfo& field, const QString& tip, const QString& noneLabel,
+                        const QString& missing, std::function<IdChoices(const ProjectData&)> choices);
 
 // The rows of each group, in their own files.
 void addPointListRow(ComponentCard& card, const FieldInfo& field);

@@ -1,3 +1,4 @@
+#include "editor/assets/AssetBrowserPanel.h"
 #include "editor/console/ConsolePanel.h"
 #include "editor/inputmap/InputMapPanel.h"
 #include "editor/hierarchy/HierarchyPanel.h"
@@ -509,6 +510,13 @@ void EditorShell::buildWorkspace() {
     });
     m_workspace->bottomDock()->setPanelFactory(QStringLiteral("Input Map"),
                                                [&store](QWidget* parent) { return new InputMapPanel(store, parent); });
+    m_workspace->bottomDock()->setPanelFactory(QStringLiteral("Project / Assets"), [this, &store](QWidget* parent) {
+        auto* panel = new AssetBrowserPanel(store, parent);
+        AssetBrowserHooks hooks;
+        hooks.openAnimation = [this] { m_workspace->bottomDock()->selectTab(QStringLiteral("Animation")); };
+        panel->setHooks(std::move(hooks));
+        return panel;
+    });
     // "Open Animator Controller" and "Create Animator Controller" bring the Animation tab forward. The script
     // workspace and the dialogue editor are not part of this build, so their requests stay unset and the
     // inspector's buttons for them say so.

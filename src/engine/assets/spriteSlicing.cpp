@@ -89,8 +89,14 @@ std::vector<SpriteFrameData> sliceSpriteSheet(double width, double height, const
 
 std::vector<SpriteFrameData> detectOpaqueSpriteRegions(std::span<const std::uint8_t> rgba, int width, int height,
                                                        std::uint8_t alphaThreshold) {
+    return detectOpaqueSpriteRegions(rgba, width, height, alphaThreshold, OpaqueRegionLimits{}).frames;
+}
+
+OpaqueRegionResult detectOpaqueSpriteRegions(std::span<const std::uint8_t> rgba, int width, int height,
+                                             std::uint8_t alphaThreshold, const OpaqueRegionLimits& limits) {
+    OpaqueRegionResult result;
     if (width <= 0 || height <= 0) {
-        return {};
+        return result;
     }
     const std::size_t w = static_cast<std::size_t>(width);
     const std::size_t count = w * static_cast<std::size_t>(height);
@@ -99,11 +105,22 @@ std::vector<SpriteFrameData> detectOpaqueSpriteRegions(std::span<const std::uint
     }
     std::vector<bool> visited(count, false);
     std::vector<std::size_t> stack;
-    std::vector<SpriteFrameData> frames;
+    std::vector<SpriteFrameData>& frames = result.frames;
     const auto opaque = [&](std::size_t index) { return rgba[index * 4 + 3] >= alphaThreshold; };
+    // Progress is told every 64 rows: often enough for a progress bar, rare enough to cost nothing.
+    const std::size_t reportEvery = w * 64;
     for (std::size_t start = 0; start < count; ++start) {
+        if (limits.progress && start % reportEvery == 0 &&
+            !limits.progress(static_cast<double>(start) / static_cast<double>(count))) {
+            result.cancelled = true;
+            break;
+        }
         if (visited[start] || !opaque(start)) {
             continue;
+        }
+        if (limits.maxRegions != 0 && frames.size() >= limits.maxRegions) {
+            result.capped = true;
+            break;
         }
         std::size_t left = start % w;
         std::size_t right = left;
@@ -150,7 +167,7 @@ std::vector<SpriteFrameData> detectOpaqueSpriteRegions(std::span<const std::uint
         }
         return a.rect.x < b.rect.x;
     });
-    return frames;
+    return result;
 }
 
 Vector2 pivotPreset(std::string_view name) {

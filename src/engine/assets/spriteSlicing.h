@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -36,6 +37,30 @@ std::vector<SpriteFrameData> sliceSpriteSheet(double width, double height, const
 /// is shorter.
 std::vector<SpriteFrameData> detectOpaqueSpriteRegions(std::span<const std::uint8_t> rgba, int width, int height,
                                                        std::uint8_t alphaThreshold = 16);
+
+/// Bounds of a region detection over a picture of unknown content: a noisy 8192 × 8192 sheet holds millions of
+/// one-pixel islands, which would freeze any editor that listed them.
+struct OpaqueRegionLimits {
+    /// Detection stops once this many regions were found (0: no cap).
+    std::size_t maxRegions = 0;
+    /// Told the fraction of rows scanned (0..1) now and then; answering false stops the detection.
+    std::function<bool(double)> progress = {};
+};
+
+/// What a bounded detection found.
+struct OpaqueRegionResult {
+    /// Sorted as detectOpaqueSpriteRegions sorts them.
+    std::vector<SpriteFrameData> frames;
+    /// The cap was reached: the picture holds more regions than `frames`.
+    bool capped = false;
+    /// The progress callback asked to stop.
+    bool cancelled = false;
+};
+
+/// detectOpaqueSpriteRegions within limits: the scan stops at the region cap or when `progress` says so, and
+/// the regions found until then are returned, sorted.
+OpaqueRegionResult detectOpaqueSpriteRegions(std::span<const std::uint8_t> rgba, int width, int height,
+                                             std::uint8_t alphaThreshold, const OpaqueRegionLimits& limits);
 
 /// The pivot of a named preset: `center`, `top`, `bottom`, `left`, `right`, `top-left`, `top-right`,
 /// `bottom-left`, `bottom-right`; any other name gives the centre.

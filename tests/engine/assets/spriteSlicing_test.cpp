@@ -137,6 +137,37 @@ TEST(SpriteSlicing, AutomaticSlicingChecksItsBuffer) {
     EXPECT_EQ(whole[0].pivot, (Vector2{0.5, 0.5}));
 }
 
+TEST(SpriteSlicing, BoundedDetectionStopsAtItsCapOrWhenAsked) {
+    // A noisy picture: every other pixel of every other row is an island of its own (64 × 64 of them).
+    constexpr int side = 256;
+    std::vector<std::uint8_t> pixels(side * side * 4, 0);
+    for (int y = 0; y < side; y += 2) {
+        for (int x = 0; x < side; x += 2) {
+            pixels[(static_cast<std::size_t>(y) * side + x) * 4 + 3] = 255;
+        }
+    }
+    const OpaqueRegionResult unbounded = detectOpaqueSpriteRegions(pixels, side, side, 16, {});
+    EXPECT_EQ(unbounded.frames.size(), 128u * 128u);
+    EXPECT_FALSE(unbounded.capped);
+
+    const OpaqueRegionResult capped = detectOpaqueSpriteRegions(pixels, side, side, 16, {.maxRegions = 100});
+    EXPECT_TRUE(capped.capped);
+    ASSERT_EQ(capped.frames.size(), 100u);
+    EXPECT_EQ(rectsOf({capped.frames.front()}), (std::vector<Rect>{{0, 0, 1, 1}}));
+
+    std::vector<double> told;
+    const OpaqueRegionResult stopped = detectOpaqueSpriteRegions(
+        pixels, side, side, 16, {.progress = [&told](double done) {
+            told.push_back(done);
+            return done < 0.5;
+        }});
+    EXPECT_TRUE(stopped.cancelled);
+    EXPECT_FALSE(stopped.capped);
+    // Stopped at the first report past half way: the rows above it were all scanned.
+    EXPECT_EQ(told, (std::vector<double>{0, 0.25, 0.5}));
+    EXPECT_EQ(stopped.frames.size(), 128u * 64u);
+}
+
 TEST(SpriteSlicing, PivotPresets) {
     const std::pair<const char*, Vector2> cases[] = {
         {"center", {0.5, 0.5}}, {"top", {0.5, 0}},        {"bottom", {0.5, 1}},     {"left", {0, 0.5}},

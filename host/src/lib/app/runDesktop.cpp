@@ -21,6 +21,7 @@
 #include "lib/ui/uiFace.h"
 #include "shared/types/project.h"
 #include "scripts/compiler/ScriptCompiler.h"
+#include "scripts/compiler/scriptAssets.h"
 
 #include <QDir>
 
@@ -176,6 +177,16 @@ void startEditorFace(Session& session, bool withBridge) {
     editor::EditorStoreOptions storeOptions;
     storeOptions.storage = session.editorStorage.get();
     storeOptions.recoveryStorage = session.recoveryStorage.get();
+    // Imported scripts are compiled as they arrive, so the inspector shows their properties at once.
+    storeOptions.compileScript = [](AssetData asset) {
+        const std::shared_ptr<scripts::ScriptCompiler> compiler = sharedScriptCompiler();
+        if (!scripts::hasScriptSource(asset)) {
+            return asset;
+        }
+        const scripts::ScriptCompileResult result =
+            compiler->compileScriptAssetNow({asset.id, asset.name, asset.sourceText->str()});
+        return AssetData(*scripts::withCompileResult(asset, result));
+    };
     session.store = std::make_unique<editor::EditorStore>(std::move(storeOptions));
 
     if (!withBridge) {
