@@ -514,6 +514,12 @@ void EditorShell::buildWorkspace() {
         auto* panel = new AssetBrowserPanel(store, parent);
         AssetBrowserHooks hooks;
         hooks.openAnimation = [this] { m_workspace->bottomDock()->selectTab(QStringLiteral("Animation")); };
+        if (m_scripts) {
+            hooks.openScript = [this](const std::string& assetId) { m_scripts->store().openScript(assetId); };
+            hooks.createScript = [this](const std::optional<std::string>& folderId) {
+                m_scripts->openCreateDialog(folderId);
+            };
+        }
         panel->setHooks(std::move(hooks));
         return panel;
     });
