@@ -59,6 +59,9 @@ struct ShellOptions {
     ShellFileChoosers files;
     /// Starts a game inside the scene view for Play without the desktop bridge; none leaves Play unavailable there.
     PlaySurfaceFactory playSurfaces;
+    /// Without the desktop bridge: reads the project file named on the command line, which `start` opens (a file
+    /// result {path, project}); throws the reason it cannot be read.
+    std::function<Json()> startProject;
 };
 
 /// The editor window's content: the menu bar (with the project name and the save state at its right), then the
