@@ -168,7 +168,7 @@ TEST_F(GamePreview, ItsMessagesReachTheEditorsConsoleWithTheirScriptLocations) {
     ASSERT_TRUE(broken->location);
     EXPECT_EQ(broken->location->assetId, "asset_hello");
     EXPECT_EQ(broken->location->file, "scripts/Hello.ts");
-    EXPECT_EQ(broken->location->line, 5);
+    EXPECT_EQ(broken->location->line, 6);
     host->events().unlisten(forwarding);
 }
 
