@@ -75,7 +75,8 @@ const std::vector<Subcommand>& subcommands() {
              return runCompileCommand(std::vector<std::string>(args.begin(), args.end()), std::cout, std::cerr);
          }},
         {"render", "render FILE --out OUT.png [--frames N] [--size WxH]",
-         "draw a project's active scene as the game sees it into a PNG, without a window",
+         "draw a project's active scene as the game sees it into a PNG, without a window; with --frames the whole "
+         "game (scripts, physics, animation, UI) plays that many frames first",
          [](std::span<const std::string> args) {
              return runRenderCommand(std::vector<std::string>(args.begin(), args.end()), std::cout, std::cerr);
          }},

@@ -1,16 +1,13 @@
 #include "cli/PlayCommand.h"
 
 #include "cli/ProjectCommands.h"
+#include "cli/headlessRun.h"
 
 #include "engine/project/ProjectStorage.h"
-#include "lib/core/HostPaths.h"
 #include "runtime/core/headlessPlay.h"
-#include "runtime/save/SaveStore.h"
-#include "runtime/scripting/system/ScriptSystem.h"
 #include "shared/utils/file.h"
 #include "shared/utils/json.h"
 
-#include <cstdio>
 #include <exception>
 #include <iostream>
 #include <optional>
@@ -38,38 +35,6 @@ struct PlayArguments {
     std::optional<std::string> inputPath;
     std::optional<std::size_t> heapLimitBytes;
 };
-
-/// A log text on one line: control characters (which could end the line, move the cursor or fake another
-/// message) are written as escapes.
-std::string escapedForLog(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        // UTF-8 encodes the C1 controls U+0080 to U+009F as C2 80 to C2 9F.
-        const bool c1 = c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
-                        static_cast<unsigned char>(text[i + 1]) <= 0x9F;
-        if (c >= 0x20 && c != 0x7F && !c1) {
-            out += static_cast<char>(c);
-            continue;
-        }
-        char escape[8];
-        if (c == '\n') {
-            out += "\\n";
-        } else if (c == '\r') {
-            out += "\\r";
-        } else if (c == '\t') {
-            out += "\\t";
-        } else if (c1) {
-            std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned char>(text[++i]));
-            out += escape;
-        } else {
-            std::snprintf(escape, sizeof escape, "\\x%02x", c);
-            out += escape;
-        }
-    }
-    return out;
-}
 
 /// Reads the command line; returns the complaint to print for a bad one.
 std::variant<PlayArguments, std::string> parseArguments(const std::vector<std::string>& args) {
@@ -165,42 +130,14 @@ int runPlayCommand(const std::vector<std::string>& args, std::ostream& out, std:
         options.frames = play.frames;
         options.sceneId = play.sceneId;
         options.input = input ? &*input : nullptr;
-        runtime::ScriptSystemOptions scriptOptions;
-        if (play.heapLimitBytes) {
-            scriptOptions.heapLimitBytes = *play.heapLimitBytes;
-        }
-        options.systems.scripts = runtime::makeScriptSystemFactory(scriptOptions);
-        // The game's saves persist in the app data folder, one file per project, as in the editor.
-        if (const auto appData = host::HostPaths::userAppData()) {
-            options.systems.saveBackend = runtime::fileSaveBackendFactory(*appData);
-        }
-        bool errorReported = false;
-        const auto log = [&out, &errorReported](runtime::RuntimeLogLevel level, const std::string& message,
-                                                const std::optional<runtime::ScriptSourceLocation>& source) {
-            out << runtime::logLevelName(level) << ' ' << escapedForLog(message) << '\n';
-            // Script errors say where they happened, on a line of their own so the message lines stay as logged.
-            if (source && level == runtime::RuntimeLogLevel::Error && !source->file.empty()) {
-                out << "    at " << escapedForLog(source->file);
-                if (source->line > 0) {
-                    out << ':' << source->line << ':' << source->column;
-                }
-                if (source->method) {
-                    out << " (" << escapedForLog(*source->method) << ')';
-                }
-                out << '\n';
-            }
-            if (level == runtime::RuntimeLogLevel::Error) {
-                errorReported = true;
-                // What led up to a failure is on the screen even if the process ends abruptly next.
-                out.flush();
-            }
-        };
-        const ScenePtr scene = runtime::playHeadless(*project, options, log);
+        options.systems = headlessRunSystems(play.heapLimitBytes);
+        HeadlessLogPrinter log(out);
+        const ScenePtr scene = runtime::playHeadless(*project, options, log.sink());
         if (play.dumpPath) {
             writeFileAtomically(*play.dumpPath, writeJson(toJson(*scene)));
         }
         out.flush();
-        return errorReported ? kExitErrorsReported : 0;
+        return log.errorReported() ? kExitErrorsReported : 0;
     } catch (const std::exception& error) {
         out.flush();
         err << error.what() << '\n';

@@ -1,6 +1,7 @@
 #include "cli/RenderCommand.h"
 
 #include "cli/ProjectCommands.h"
+#include "cli/headlessRun.h"
 
 #include "renderer/gl/GraphicsDevice.h"
 #include "renderer/image/Image.h"
@@ -162,16 +163,16 @@ int runRenderCommand(const std::vector<std::string>& args, std::ostream& out, st
     const RenderArguments& arguments = std::get<RenderArguments>(parsed);
     try {
         refuseToOverwriteInput(arguments.outPath, arguments.file);
-        const ProjectPtr project = openProjectFile(arguments.file);
+        // Playing frames runs the whole game, scripts included, as `zantu play --headless` does.
+        const ProjectPtr project =
+            arguments.frames ? openProjectToRun(arguments.file) : openProjectFile(arguments.file);
         ScenePtr scene;
         if (arguments.frames) {
             runtime::HeadlessPlayOptions options;
             options.frames = *arguments.frames;
-            const auto log = [&out](runtime::RuntimeLogLevel level, const std::string& message,
-                                    const std::optional<runtime::ScriptSourceLocation>&) {
-                out << runtime::logLevelName(level) << ' ' << message << '\n';
-            };
-            scene = runtime::playHeadless(*project, options, log);
+            options.systems = headlessRunSystems();
+            HeadlessLogPrinter log(out);
+            scene = runtime::playHeadless(*project, options, log.sink());
         } else if (const SceneData* active = project->activeScene()) {
             scene = std::make_shared<const SceneData>(*active);
         }

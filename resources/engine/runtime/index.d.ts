@@ -501,16 +501,18 @@ export interface SaveApi {
     keys(): string[];
 }
 
+/** Each call names the dialogue's entity by its id or by the entity itself. */
 export interface DialogueApi {
-    start(entityId: string): void;
-    advance(entityId: string): void;
-    choose(entityId: string, choiceId: string): void;
-    end(entityId: string): void;
-    isActive(entityId: string): boolean;
-    currentLineId(entityId: string): string | null;
+    start(entity: string | RuntimeEntity): void;
+    advance(entity: string | RuntimeEntity): void;
+    choose(entity: string | RuntimeEntity, choiceId: string): void;
+    end(entity: string | RuntimeEntity): void;
+    isActive(entity: string | RuntimeEntity): boolean;
+    currentLineId(entity: string | RuntimeEntity): string | null;
 }
 
-export type MixerBus = "music" | "sfx" | "ui";
+/** "master" scales every sound; the others scale the sounds of their bus. */
+export type MixerBus = "master" | "music" | "sfx" | "ui";
 
 export interface AudioMixerApi {
     setBusVolume(bus: MixerBus, value: number): void;

@@ -581,7 +581,14 @@ bool SceneView::startGizmoDrag(const std::string& handle, Vector2 world) {
 void SceneView::startSelectionDrag(QMouseEvent* event, Vector2 world) {
     const QPointF p = event->position();
     const auto before = m_store.getState().selectedIds;
-    const auto picked = m_renderer->pick({static_cast<float>(p.x()), static_cast<float>(p.y())});
+    // UI first: the UI layer's elements in drawing order, so a button over a sprite wins the click.
+    const std::vector<runtime::UIElement>& elements = m_renderer->uiLayer().elements();
+    std::vector<gfx::PickableUI> ui;
+    ui.reserve(elements.size());
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+        ui.push_back({elements[i].entityId, elements[i].rect, static_cast<double>(i)});
+    }
+    const auto picked = m_renderer->pick({static_cast<float>(p.x()), static_cast<float>(p.y())}, ui);
     const bool additive = event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier);
     m_store.selectEntity(picked, additive);
     const EditorState& state = m_store.getState();

@@ -308,6 +308,14 @@ void EditorShell::start() {
         m_launcher->setRecoveryOffer(RecoveryOffer{snapshot->name, std::nullopt});
     }
     if (m_bridge == nullptr) {
+        if (m_options.startProject) {
+            try {
+                const Json file = m_options.startProject();
+                openWithPath(file.value("project", Json()), file.value("path", std::string()));
+            } catch (const std::exception& error) {
+                setLauncherError(messageOr(error.what(), "Project file could not be opened"));
+            }
+        }
         return;
     }
     loadRecentProjects();

@@ -67,6 +67,9 @@ struct ShellOptions {
     PlaySurfaceFactory playSurfaces;
     /// Compiles saved and new scripts for the script workspace (which makes its own when none is given).
     std::shared_ptr<scripts::ScriptCompiler> scriptCompiler;
+    /// Without the desktop bridge: reads the project file named on the command line, which `start` opens (a file
+    /// result {path, project}); throws the reason it cannot be read.
+    std::function<Json()> startProject;
 };
 
 /// The editor window's content: the menu bar (with the project name and the save state at its right), then the

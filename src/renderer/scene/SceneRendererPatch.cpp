@@ -309,8 +309,12 @@ bool SceneRenderer::Impl::patchObject(std::size_t i, const EntityData& entity, c
         const auto* sprite = entity.enabledComponent<SpriteRendererComponent>();
         auto& drawable = *static_cast<SpriteDrawable*>(objectDrawables[i]);
         if (sprite->assetId != drawable.assetId) {
-            const CachedTexture* texture = sprite->assetId ? textures.find(*sprite->assetId) : nullptr;
-            if (sprite->assetId && !texture) {
+            // A picture the project has but that is not loaded yet needs a full render to load it. An asset the
+            // project lacks (or that is no picture) is drawn plain, as a full render would draw it.
+            const AssetData* asset = findAsset(sprite->assetId);
+            const bool picture = asset && (asset->type == AssetType::Image || asset->type == AssetType::SpriteFrame);
+            const CachedTexture* texture = picture ? textures.find(*sprite->assetId) : nullptr;
+            if (picture && !texture) {
                 return false;
             }
             setSpriteTexture(drawable, texture);

@@ -31,6 +31,8 @@ public:
     virtual double volume() const = 0;
     virtual double rate() const = 0;
     virtual bool looping() const = 0;
+    /// Whether the sound is decoded piece by piece while it plays rather than held decoded whole.
+    virtual bool streaming() const { return false; }
 };
 
 /// The platform's audio output. Made once per run and shared by the scenes' audio systems.
@@ -42,8 +44,17 @@ public:
     virtual std::unique_ptr<AudioPlayer> load(const AssetData& asset) = 0;
 };
 
+/// How the OpenAL output holds sounds.
+struct AudioOutputOptions {
+    /// Sounds longer than this (music, ambience) are streamed: a decoder thread per player keeps a short queue of
+    /// buffers filled from the encoded bytes. Shorter ones (effects) are decoded whole once and shared.
+    double streamAboveSeconds = 5.0;
+    /// Sample frames per streaming buffer; a player queues four (about 0.75 s at 44.1 kHz).
+    int streamBufferFrames = 8192;
+};
+
 /// Audio through OpenAL Soft with samples decoded by libsndfile (WAV, Ogg Vorbis, FLAC, Opus, MP3), or null
 /// when no audio device opens: the game then plays silently.
-std::shared_ptr<AudioOutput> openAudioOutput();
+std::shared_ptr<AudioOutput> openAudioOutput(AudioOutputOptions options = {});
 
 } // namespace zantu::runtime

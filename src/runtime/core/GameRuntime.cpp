@@ -201,11 +201,19 @@ void GameRuntime::dispatchUIEvent(const std::string& entityId, const std::string
         return;
     }
     guarded([&] {
-        if (type == "pointerenter" || type == "click") {
+        // Passing over a button lends it focus only while the pointer stays (Space is both Jump and UISubmit, so
+        // lasting focus from a hover would make every later jump click it); a click gives focus for good.
+        auto* navigation = dynamic_cast<UIFocusNavigation*>(m_uiFocus.get());
+        if (type == "pointerenter") {
+            navigation ? navigation->focusUnderPointer(entityId) : m_uiFocus->focus(entityId);
+        } else if (type == "click") {
             m_uiFocus->focus(entityId);
         }
         m_scripts->dispatchUIEvent(entityId, type);
         m_dialogue->dispatchUIEvent(entityId, type);
+        if (type == "pointerexit" && navigation) {
+            navigation->pointerLeft(entityId);
+        }
     });
 }
 

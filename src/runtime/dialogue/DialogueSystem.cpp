@@ -167,6 +167,7 @@ void DialogueSystem::spawnChoices(const std::string& entityId, const DialogueBox
     for (const PrefabPtr& candidate : m_setup.project->prefabs) {
         if (candidate && candidate->id == *box.choiceButtonPrefabId) {
             prefab = candidate.get();
+            break;
         }
     }
     if (prefab == nullptr || !m_setup.scene->contains(*box.choicesContainerId)) {

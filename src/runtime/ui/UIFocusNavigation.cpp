@@ -103,6 +103,7 @@ void UIFocusNavigation::setFocus(const std::optional<std::string>& id) {
     }
     const std::optional<std::string> previous = m_focused;
     m_focused = id;
+    m_focusedByHover = false;
     if (m_options.dispatch) {
         if (previous) {
             m_options.dispatch(*previous, "blur");
@@ -220,11 +221,26 @@ void UIFocusNavigation::update() {
 void UIFocusNavigation::focus(const std::string& entityId) {
     if (isFocusable(entityId)) {
         setFocus(entityId);
+        m_focusedByHover = false;
+    }
+}
+
+void UIFocusNavigation::focusUnderPointer(const std::string& entityId) {
+    if (entityId != m_focused && isFocusable(entityId)) {
+        setFocus(entityId);
+        m_focusedByHover = true;
+    }
+}
+
+void UIFocusNavigation::pointerLeft(const std::string& entityId) {
+    if (m_focusedByHover && entityId == m_focused) {
+        setFocus(std::nullopt);
     }
 }
 
 void UIFocusNavigation::clear() {
     m_focused.reset();
+    m_focusedByHover = false;
     if (m_options.render) {
         m_options.render(std::nullopt, false);
     }

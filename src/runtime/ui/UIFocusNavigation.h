@@ -20,7 +20,8 @@ namespace zantu::runtime {
 /// actions: a direction moves focus to the named neighbour or the nearest button that way (the first button
 /// when nothing has focus), "UICancel" drops focus, and "UISubmit" clicks the focused button. Submitting
 /// with nothing focused does nothing, so a key bound to both a game action and "UISubmit" (Space jumps)
-/// never clicks a button the player did not pick.
+/// never clicks a button the player did not pick. For the same reason, focus the pointer gave a button by
+/// passing over it ends when the pointer leaves; focus from a click, a direction or a script stays.
 class UIFocusNavigation final : public RuntimeUIFocus {
 public:
     struct Options {
@@ -40,6 +41,10 @@ public:
     void update() override;
     /// Only a focusable button takes focus.
     void focus(const std::string& entityId) override;
+    /// The pointer entered a button: it takes focus while the pointer stays on it.
+    void focusUnderPointer(const std::string& entityId);
+    /// The pointer left a button: focus it took from the pointer alone ends.
+    void pointerLeft(const std::string& entityId);
     void clear() override;
     const std::optional<std::string>& focusedId() const { return m_focused; }
     /// Enabled with all its ancestors, an enabled, interactable and focusable first UIButton, and a UI rect.
@@ -61,6 +66,8 @@ private:
 
     Options m_options;
     std::optional<std::string> m_focused;
+    /// The focused button has focus only because the pointer is on it.
+    bool m_focusedByHover = false;
 };
 
 /// The runtime's focus navigation for a scene.

@@ -9,6 +9,8 @@
 #include "shared/types/components/sprite.h"
 #include "shared/types/components/tilemap.h"
 #include "shared/types/components/transform.h"
+#include "shared/types/components/ui.h"
+#include "shared/types/components/ui_button.h"
 #include "shared/types/project.h"
 
 #include <QFile>
@@ -60,6 +62,30 @@ TEST_F(SceneViewTest, ClickSelectsAndEmptySpaceClears) {
     QTest::mouseClick(view.get(), Qt::LeftButton, {}, {20, 20});
     EXPECT_TRUE(store->getState().selectedIds->empty());
     EXPECT_TRUE(view->graphicsError().isEmpty()) << view->graphicsError().toStdString();
+}
+
+// A HUD button drawn over the player is what a click at that spot selects, and dragging it moves its anchor.
+TEST_F(SceneViewTest, ClickingAHudButtonSelectsItAndDragsItsAnchor) {
+    Scene scene(store->getState().activeScene());
+    const std::string canvas = scene.createEntity("HUD")->id;
+    scene.updateComponent(canvas, createUICanvas());
+    const std::string button = scene.createEntity("Pause", canvas)->id;
+    scene.updateComponent(button, createAnchor("center", {120, 48}));
+    scene.updateComponent(button, createUIButton());
+    open(scene);
+    QTest::qWait(50);
+
+    QTest::mouseClick(view.get(), Qt::LeftButton, {}, centre);
+    ASSERT_TRUE(store->getState().selectedIds);
+    EXPECT_EQ(*store->getState().selectedIds, std::vector<std::string>{button}) << "the button, not the player";
+
+    QTest::mousePress(view.get(), Qt::LeftButton, {}, centre);
+    QTest::mouseMove(view.get(), centre + QPoint(15, 5));
+    QTest::mouseMove(view.get(), centre + QPoint(30, 10));
+    QTest::mouseRelease(view.get(), Qt::LeftButton, {}, centre + QPoint(30, 10));
+    const auto* anchor = store->getState().activeScene()->findEntity(button)->component<AnchorComponent>();
+    EXPECT_EQ(anchor->offset, (Vector2{30, 10}));
+    EXPECT_EQ(playerPosition(), (Vector2{0, 80})) << "the player behind stays";
 }
 
 TEST_F(SceneViewTest, DraggingAnEntityIsOneUndoStep) {

@@ -88,6 +88,23 @@ TEST(ShellLauncher, AProjectFromTheCommandLineOpensRenamedIntoTheEditor) {
     EXPECT_EQ(fixture.store->getState().project->name, "Space Run");
 }
 
+TEST(ShellLauncher, WithoutTheBridgeTheProjectNamedAtStartOpens) {
+    ShellFixture fixture(false, [](ShellOptions& options) {
+        options.startProject = [] { return fileResult("/g/Space Run.zantu", "Untitled Game"); };
+    });
+    fixture.shell->start();
+    ASSERT_TRUE(fixture.shell->isEditorShown());
+    EXPECT_EQ(fixture.store->getState().project->name, "Space Run");
+    EXPECT_EQ(fixture.console().back(), "Project opened from /g/Space Run.zantu");
+
+    ShellFixture failing(false, [](ShellOptions& options) {
+        options.startProject = []() -> Json { throw std::runtime_error("Project file was not found: /g/gone.zantu"); };
+    });
+    failing.shell->start();
+    EXPECT_FALSE(failing.shell->isEditorShown());
+    EXPECT_EQ(failing.shell->launcher()->errorText(), "Project file was not found: /g/gone.zantu");
+}
+
 TEST(ShellLauncher, TheTemplateChooserCreatesAndShowsTheEditor) {
     ShellFixture fixture(false, [](ShellOptions& options) {
         options.createProject = [](const std::string& id) {

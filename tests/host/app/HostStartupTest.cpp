@@ -1,4 +1,5 @@
 #include "lib/app/Host.h"
+#include "lib/app/runDesktop.h"
 
 #include "../files/hostFixture.h"
 
@@ -12,6 +13,24 @@ namespace {
 namespace fs = std::filesystem;
 
 class HostStartup : public test::HostFixture {};
+
+TEST(StartProjectArgument, TakesTheFirstProjectFileRelativeToTheWorkingFolder) {
+    const std::filesystem::path here = "/home/ada/games";
+    struct Case {
+        std::vector<std::string> arguments;
+        std::optional<std::filesystem::path> expected;
+    };
+    const Case cases[] = {
+        {{"--no-desktop", "run/game.zantu"}, here / "run/game.zantu"},
+        {{"--no-desktop", "/g/a.zantu.json", "b.zantu"}, "/g/a.zantu.json"},
+        {{"notes.txt", "./levels/../game.json", "--no-desktop"}, here / "game.json"},
+        {{"--no-desktop"}, std::nullopt},
+        {{"--no-desktop", "-style", "game.txt"}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(startProjectArgument(c.arguments, here), c.expected) << c.arguments.back();
+    }
+}
 
 TEST_F(HostStartup, OpensOnlyTheFirstSupportedProjectArgument) {
     Json first = test::makeProject();

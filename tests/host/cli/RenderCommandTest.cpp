@@ -2,6 +2,7 @@
 #include "cli/ProjectCommands.h"
 #include "cliTestSupport.h"
 
+#include "engine/project/createProject.h"
 #include "renderer/image/Image.h"
 #include "shared/utils/file.h"
 
@@ -138,6 +139,59 @@ TEST_F(RenderCommand, PlaysFramesFirstAndDefaultsToTheGameViewport) {
     EXPECT_EQ(first.width, later.width);
     EXPECT_EQ(first.height, later.height);
     EXPECT_NE(first.pixels, later.pixels) << "the player fell and landed in 90 frames";
+}
+
+constexpr const char* kSlideSource = R"(import { Script, Debug } from "@engine/runtime";
+
+export default class Slide extends Script {
+    start() {
+        Debug.log("Slide ready");
+    }
+
+    update(dt: number) {
+        this.transform.position.x += 240 * dt;
+    }
+}
+)";
+
+/// The mean column of the picture's white pixels, or -1 when there are none.
+double whiteColumn(const gfx::Image& image) {
+    double sum = 0;
+    int count = 0;
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            const std::uint8_t* p = image.pixel(x, y);
+            if (p[0] > 240 && p[1] > 240 && p[2] > 240) {
+                sum += x;
+                ++count;
+            }
+        }
+    }
+    return count == 0 ? -1 : sum / count;
+}
+
+// Rendering after frames shows the game as it plays: a sprite its script moves is drawn where the script took it.
+TEST_F(RenderCommand, PlayedFramesRunTheScripts) {
+    Json document = toJson(*createEmptyProject());
+    document["assets"].push_back(scriptAsset("asset_slide", "scripts/Slide.ts", kSlideSource));
+    Json slider = scriptedEntity("Slider", "asset_slide", {-120, 0});
+    slider["components"].push_back(
+        {{"type", "SpriteRenderer"}, {"enabled", true}, {"size", {{"x", 24}, {"y", 24}}}, {"tint", "#ffffff"}});
+    document["scenes"][0]["entities"].push_back(slider);
+    const fs::path project = folder / "slide.zantu";
+    writeFileAtomically(project, writeJson(document));
+
+    const fs::path still = folder / "still.png";
+    const fs::path played = folder / "played.png";
+    ASSERT_EQ(render({project.string(), "--out", still.string(), "--size", "640x360"}).status, 0);
+    const Output result = render({project.string(), "--out", played.string(), "--size", "640x360", "--frames", "60"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.out.find("info Slide ready\n"), std::string::npos) << result.out;
+    const double before = whiteColumn(readPng(still));
+    const double after = whiteColumn(readPng(played));
+    ASSERT_GE(before, 0) << "the sprite is drawn";
+    ASSERT_GE(after, 0) << "the sprite is still in view";
+    EXPECT_NEAR(after - before, 240, 12) << "about one second at 240 px/s";
 }
 
 } // namespace

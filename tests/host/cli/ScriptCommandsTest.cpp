@@ -20,20 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-Json scriptAsset(const std::string& id, const std::string& name, const std::optional<std::string>& source,
-                 const std::optional<std::string>& compiled = std::nullopt) {
-    Json asset = {{"id", id},  {"name", name}, {"type", "script"}, {"mimeType", "text/typescript"},
-                  {"src", ""}, {"size", 0}};
-    if (source) {
-        asset["sourceText"] = *source;
-    }
-    if (compiled) {
-        asset["compiledSource"] = *compiled;
-        asset["diagnostics"] = Json::array();
-    }
-    return asset;
-}
-
 Json findEntity(const Json& scene, std::string_view name) {
     for (const Json& entity : scene["entities"]) {
         if (entity["name"] == name) {
@@ -120,27 +106,6 @@ TEST_F(ScriptCommands, PlayRefusesAMalformedInputFileNamingTheEntry) {
     EXPECT_EQ(result.status, 1);
     EXPECT_NE(result.err.find("Input event 2 (frame 2): unknown type \"press\""), std::string::npos) << result.err;
     EXPECT_EQ(result.out, "") << "nothing was played";
-}
-
-/// An entity at `position` whose only behaviour is the script asset `assetId`.
-Json scriptedEntity(const std::string& name, const std::string& assetId, Vector2 position) {
-    return {{"id", "entity_" + name},
-            {"name", name},
-            {"parentId", nullptr},
-            {"children", Json::array()},
-            {"enabled", true},
-            {"layer", "Default"},
-            {"tags", Json::array()},
-            {"components", Json::array({{{"type", "Transform"},
-                                         {"enabled", true},
-                                         {"position", {{"x", position.x}, {"y", position.y}}},
-                                         {"rotation", 0},
-                                         {"scale", {{"x", 1}, {"y", 1}}}},
-                                        {{"type", "Script"},
-                                         {"id", "script_" + name},
-                                         {"enabled", true},
-                                         {"scriptAssetId", assetId},
-                                         {"properties", Json::object()}}})}};
 }
 
 constexpr const char* kMoverSource = R"(import { Script, Debug } from "@engine/runtime";

@@ -1,4 +1,7 @@
 #include "lib/preview/GamePreviewWindow.h"
+#include "lib/preview/previewConsole.h"
+
+#include "editor/store/EditorStore.h"
 
 #include "../files/hostFixture.h"
 #include "gameProjects.h"
@@ -116,6 +119,57 @@ TEST_F(GamePreview, ScriptsRunAndTheirMessagesReachThePreviewConsole) {
     const auto& lines = window()->consoleLines();
     EXPECT_NE(std::find(lines.begin(), lines.end(), "info: [Zantu Preview] hello"), lines.end())
         << (lines.empty() ? std::string("no console lines") : lines.back());
+}
+
+// What the preview says shows in the editor's console too, under "Preview", script errors with their place.
+TEST_F(GamePreview, ItsMessagesReachTheEditorsConsoleWithTheirScriptLocations) {
+    editor::MemoryStorage storage;
+    editor::EditorStoreOptions storeOptions;
+    storeOptions.storage = &storage;
+    editor::EditorStore store(std::move(storeOptions));
+    const HostEvents::ListenerId forwarding = forwardPreviewMessages(host->events(), store);
+
+    Json document = project("Cats");
+    document["assets"].push_back(
+        {{"id", "asset_hello"},
+         {"name", "scripts/Hello.ts"},
+         {"type", "script"},
+         {"mimeType", "text/typescript"},
+         {"src", ""},
+         {"diagnostics", Json::array()},
+         {"compiledSource", "\"use strict\";\nObject.defineProperty(exports, \"__esModule\", { value: true });\n"
+                            "const runtime_1 = require(\"@engine/runtime\");\n"
+                            "class Hello extends runtime_1.Script {\n"
+                            "    start() { runtime_1.Debug.log(\"hello\"); }\n"
+                            "    update() { throw new Error(\"broken\"); }\n"
+                            "}\n"
+                            "exports.default = Hello;"}});
+    document["scenes"][0]["entities"][0]["components"].push_back(
+        {{"type", "Script"}, {"id", "component_hello"}, {"scriptAssetId", "asset_hello"}});
+    ok("open_game_preview", {{"project", document}});
+    ASSERT_TRUE(playing());
+    const auto find = [&store](const std::string& text) -> editor::ConsoleEntryPtr {
+        for (const auto& entry : *store.getState().consoleEntries) {
+            if (entry->message.find(text) != std::string::npos) {
+                return entry;
+            }
+        }
+        return nullptr;
+    };
+    ASSERT_TRUE(test::waitUntil([&] { return find("broken") != nullptr; }));
+    const editor::ConsoleEntryPtr hello = find("hello");
+    ASSERT_NE(hello, nullptr);
+    EXPECT_EQ(hello->message, "hello") << "the console names the source instead of a prefix";
+    EXPECT_EQ(hello->source, "Preview");
+    EXPECT_EQ(hello->level, editor::ConsoleLevel::Info);
+    const editor::ConsoleEntryPtr broken = find("broken");
+    EXPECT_EQ(broken->source, "Preview");
+    EXPECT_EQ(broken->level, editor::ConsoleLevel::Error);
+    ASSERT_TRUE(broken->location);
+    EXPECT_EQ(broken->location->assetId, "asset_hello");
+    EXPECT_EQ(broken->location->file, "scripts/Hello.ts");
+    EXPECT_EQ(broken->location->line, 6);
+    host->events().unlisten(forwarding);
 }
 
 TEST_F(GamePreview, RendererWarningsReachTheConsoleAndTheStatusLine) {

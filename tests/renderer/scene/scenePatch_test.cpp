@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <functional>
+#include <unordered_set>
 
 namespace zantu::gfx {
 namespace {
@@ -107,6 +108,7 @@ TEST_F(SceneRendererTest, PatchRefusesWhatOnlyARebuildCanShow) {
         {"a sprite changes sorting layer", [](PatchScene& s) { s.heroLayer = 5; }, false},
         {"a sprite takes a texture not loaded yet", [](PatchScene& s) { s.heroAsset = "img_late"; }, false},
         {"a sprite takes a loaded texture", [](PatchScene& s) { s.heroAsset = "img_ready"; }, true},
+        {"a sprite names an asset the project lacks", [](PatchScene& s) { s.heroAsset = "img_gone"; }, true},
         {"a text changes sorting layer", [](PatchScene& s) { s.textLayer = 3; }, false},
         {"a text is restyled", [](PatchScene& s) { s.textSize = 30; }, true},
         {"falloff stays in its bucket", [](PatchScene& s) { s.lightFalloff = 0.54; }, true},
@@ -129,9 +131,10 @@ TEST_F(SceneRendererTest, PatchRefusesWhatOnlyARebuildCanShow) {
     };
     for (const Case& c : cases) {
         makeRenderer(64, 64);
-        assets = {imageAsset("img_ready", Image::filled(2, 2, 0, 0, 255, 255))};
-        show(sceneOf({}));
-        assets.push_back(imageAsset("img_late", Image::filled(2, 2, 0, 255, 0, 255)));
+        assets = {imageAsset("img_ready", Image::filled(2, 2, 0, 0, 255, 255)),
+                  imageAsset("img_late", Image::filled(2, 2, 0, 255, 0, 255))};
+        const std::unordered_set<std::string> preload{"img_ready"};
+        renderer->render(sceneOf({}), assets, {}, false, "move", &preload);
         PatchScene setup;
         c.change(setup);
         EXPECT_EQ(renderer->updateRuntimeScene(sceneOf(setup), 1.0 / 60.0), c.patched) << c.what;
@@ -140,8 +143,9 @@ TEST_F(SceneRendererTest, PatchRefusesWhatOnlyARebuildCanShow) {
 
 TEST_F(SceneRendererTest, RebuildAfterARefusedPatchShowsTheNewTexture) {
     makeRenderer(32, 32);
-    show(sceneOf({}));
     assets = {imageAsset("img_late", Image::filled(2, 2, 0, 255, 0, 255))};
+    const std::unordered_set<std::string> nothingPreloaded;
+    renderer->render(sceneOf({}), assets, {}, false, "move", &nothingPreloaded);
     PatchScene setup;
     setup.heroAsset = "img_late";
     setup.heroTint = "#ffffff";
@@ -149,6 +153,24 @@ TEST_F(SceneRendererTest, RebuildAfterARefusedPatchShowsTheNewTexture) {
     show(sceneOf(setup));
     EXPECT_TRUE(renderer->updateRuntimeScene(sceneOf(setup), 1.0 / 60.0));
     EXPECT_TRUE(pixelNear(snapshot(), 16, 16, {0, 255, 0, 255}));
+}
+
+// An animation that flips a sprite between a picture and an asset the project lacks keeps patching: the missing
+// one is drawn plain, as a full render draws it.
+TEST_F(SceneRendererTest, ASpriteNamingAMissingAssetCostsNoFullRender) {
+    makeRenderer(32, 32);
+    assets = {imageAsset("img_ready", Image::filled(2, 2, 0, 0, 255, 255))};
+    PatchScene setup;
+    setup.heroAsset = "img_gone";
+    setup.heroTint = "#ffffff";
+    show(sceneOf(setup));
+    for (int frame = 0; frame < 20; ++frame) {
+        setup.heroAsset = frame % 2 == 0 ? "img_ready" : "img_gone";
+        ASSERT_TRUE(renderer->updateRuntimeScene(sceneOf(setup), 1.0 / 60.0)) << "frame " << frame;
+    }
+    EXPECT_EQ(renderer->stats().fullRenders, 1);
+    EXPECT_EQ(renderer->stats().failedPatches, 0);
+    EXPECT_TRUE(pixelNear(snapshot(), 16, 16, {255, 255, 255, 255})) << "the plain placeholder";
 }
 
 TEST_F(SceneRendererTest, LightsShareGradientsByBucket) {

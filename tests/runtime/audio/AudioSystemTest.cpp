@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <thread>
 
 namespace zantu::runtime::testing {
@@ -192,6 +193,58 @@ TEST(AudioSystem, EntitiesMadeInPlayGetPlayersAndLoseThemWhenRemoved) {
     EXPECT_TRUE(game.state("coin").playing); // the new scene's own player
     game.runtime->stop();
     EXPECT_FALSE(game.audio->playerState("coin"));
+}
+
+/// Waits (within reason) until the condition holds; the null device plays in real time on its own thread.
+bool waitFor(const std::function<bool()>& condition, int seconds = 5) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+// Long sounds are decoded a few buffers ahead while they play, not whole, and behave as decoded ones do.
+TEST(AudioOutput, LongSoundsStreamAndPlayLikeDecodedOnes) {
+    setenv("ALSOFT_DRIVERS", "null", 0);
+    // 512 frames at 8 kHz: four buffers hold a quarter of a second, so playing on needs the decoder thread.
+    const auto output = openAudioOutput({.streamAboveSeconds = 0.5, .streamBufferFrames = 512});
+    if (!output) {
+        GTEST_SKIP() << "OpenAL Soft's null device is not available";
+    }
+    const std::unique_ptr<AudioPlayer> music = output->load(*audioAsset("music", 1200));
+    const std::unique_ptr<AudioPlayer> blip = output->load(*audioAsset("blip", 300));
+    ASSERT_TRUE(music && blip);
+    EXPECT_TRUE(music->streaming());
+    EXPECT_FALSE(blip->streaming()) << "short effects stay decoded in memory";
+
+    ASSERT_FALSE(music->play());
+    EXPECT_TRUE(music->playing());
+    ASSERT_TRUE(waitFor([&] { return music->position() > 0.6; })) << "played past its first buffers";
+    music->pause();
+    const double paused = music->position();
+    EXPECT_FALSE(music->playing());
+    std::this_thread::sleep_for(std::chrono::milliseconds(80));
+    EXPECT_DOUBLE_EQ(music->position(), paused);
+    ASSERT_FALSE(music->play());
+    EXPECT_GE(music->position(), paused);
+    ASSERT_TRUE(waitFor([&] { return music->ended(); })) << "a sound that does not loop ends";
+    EXPECT_FALSE(music->playing());
+
+    ASSERT_FALSE(music->play());
+    EXPECT_FALSE(music->ended()) << "playing a finished sound starts it again";
+    EXPECT_LT(music->position(), 0.5);
+
+    music->rewind();
+    music->setLooping(true);
+    ASSERT_FALSE(music->play());
+    std::this_thread::sleep_for(std::chrono::milliseconds(1600));
+    EXPECT_TRUE(music->playing()) << "a looping sound goes round";
+    EXPECT_FALSE(music->ended());
+    EXPECT_LT(music->position(), 1.2);
 }
 
 } // namespace

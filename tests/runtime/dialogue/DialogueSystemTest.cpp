@@ -87,6 +87,7 @@ protected:
             makeEntity("choice_label", "Label", {}, "choice_root", {createAnchor("stretch"), createTextRenderer("?")});
         prefab->entities = {root, label};
         project.prefabs = {prefab};
+        project.prefabs.insert(project.prefabs.end(), laterPrefabs.begin(), laterPrefabs.end());
 
         input = std::make_unique<ScriptedInput>(parseInputScript(inputJson), zantu::Vector2{800, 600});
         GameRuntimeCallbacks callbacks;
@@ -112,6 +113,8 @@ protected:
     DialogueSystem& dialogue() { return static_cast<DialogueSystem&>(runtime->dialogue()); }
 
     std::shared_ptr<DialogueBoxComponent> box;
+    /// Prefabs listed after the choice button's.
+    std::vector<PrefabPtr> laterPrefabs;
     std::unique_ptr<ScriptedInput> input;
     std::unique_ptr<GameRuntime> runtime;
     std::vector<std::string> logs;
@@ -219,6 +222,25 @@ TEST_F(DialogueTest, StartWithoutAStartLineDoesNothing) {
     EXPECT_FALSE(entity("dialogue").enabled);
     EXPECT_TRUE(logs.end() == std::find_if(logs.begin(), logs.end(),
                                            [](const std::string& m) { return m.find("error") != std::string::npos; }));
+}
+
+TEST_F(DialogueTest, ChoiceButtonsComeFromTheFirstPrefabWithTheirId) {
+    auto impostor = std::make_shared<PrefabData>();
+    impostor->id = "prefab_choice";
+    impostor->name = "Impostor";
+    impostor->rootEntityId = "impostor_root";
+    impostor->entities = {makeEntity("impostor_root", "Impostor", {}, std::nullopt,
+                                     {createAnchor("center", {10, 10}), createUIButton()})};
+    laterPrefabs = {impostor};
+    box->typewriterSpeed = 0;
+    play();
+    dialogue().start("dialogue");
+    dialogue().advance("dialogue");
+    frames(1);
+    const std::vector<std::string> buttons = dialogue().choiceButtons("dialogue");
+    ASSERT_EQ(buttons.size(), 2u);
+    EXPECT_EQ(entity(buttons[0]).name, "Choice");
+    EXPECT_EQ(entity(entity(buttons[0]).children.front()).component<TextRendererComponent>()->text, "Yes please");
 }
 
 } // namespace

@@ -110,5 +110,39 @@ TEST(UIHeadlessPlay, PointerAndKeysClickButtonsAndPlayADialogue) {
     EXPECT_EQ(final->findEntity("text")->component<TextRendererComponent>()->text, "Bye");
 }
 
+// Space is both Jump and UISubmit: a HUD button the pointer only passed over must not be clicked by a jump,
+// while one the player clicked keeps its focus.
+TEST(UIHeadlessPlay, AJumpDoesNotClickAButtonThePointerOnlyPassedOver) {
+    auto pause = buttonAt("pause", "canvas", 100, 100);
+    pause->components.push_back(scriptOf("script_pause", "asset_pause"));
+    ProjectData project = makeProject({makeScene("s", "S", {canvasEntity("canvas"), pause})});
+    project.assets = {scriptAsset("asset_pause", "Pause.ts", scriptModule(R"(
+    start() {
+        this.entity.events.on("click", () => runtime_1.Debug.log("pause clicked at frame " + runtime_1.Time.frameCount));
+    })"))};
+    ScriptedInput input(parseInputScript(R"([
+        {"frame": 2, "type": "pointermove", "x": 100, "y": 100},
+        {"frame": 4, "type": "pointermove", "x": 400, "y": 400},
+        {"frame": 6, "type": "keydown", "code": "Space"},
+        {"frame": 7, "type": "keyup", "code": "Space"},
+        {"frame": 10, "type": "pointerdown", "x": 100, "y": 100},
+        {"frame": 11, "type": "pointerup", "x": 100, "y": 100},
+        {"frame": 12, "type": "pointermove", "x": 400, "y": 400},
+        {"frame": 14, "type": "keydown", "code": "Space"}
+    ])"),
+                        {800, 600});
+    HeadlessPlayOptions options;
+    options.frames = 16;
+    options.input = &input;
+    options.systems.scripts = makeScriptSystemFactory();
+    std::vector<std::string> clicks;
+    playHeadless(project, options, [&](RuntimeLogLevel, const std::string& message, const auto&) {
+        if (message.find("pause clicked") != std::string::npos) {
+            clicks.push_back(message);
+        }
+    });
+    EXPECT_EQ(clicks, (std::vector<std::string>{"pause clicked at frame 10", "pause clicked at frame 13"}));
+}
+
 } // namespace
 } // namespace zantu::runtime

@@ -289,5 +289,29 @@ TEST_F(FocusTest, ButtonsUnderDisabledParentsOrWithoutRectsAreNotFocusable) {
     EXPECT_FALSE(focus->focusedId()) << "focus clears when its button stops being focusable";
 }
 
+TEST_F(FocusTest, FocusFromPassingOverAButtonEndsWhenThePointerLeaves) {
+    make({canvasEntity("canvas"), buttonAt("pause", "canvas", 100, 100), buttonAt("menu", "canvas", 200, 100)});
+    focus->focusUnderPointer("pause");
+    EXPECT_EQ(focus->focusedId(), "pause");
+    focus->pointerLeft("pause");
+    EXPECT_FALSE(focus->focusedId()) << "a jump after the pointer passed over must not click it";
+    press({"Space"});
+    EXPECT_EQ(events, (std::vector<std::string>{"pause:focus", "pause:blur"}));
+
+    focus->focusUnderPointer("pause");
+    focus->focus("pause"); // a click
+    focus->pointerLeft("pause");
+    EXPECT_EQ(focus->focusedId(), "pause") << "a click gives focus for good";
+
+    press({"ArrowRight"});
+    focus->focusUnderPointer("menu");
+    focus->pointerLeft("menu");
+    EXPECT_EQ(focus->focusedId(), "menu") << "focus from navigation stays when the pointer passes";
+
+    focus->focusUnderPointer("pause");
+    focus->pointerLeft("menu");
+    EXPECT_EQ(focus->focusedId(), "pause") << "leaving another button changes nothing";
+}
+
 } // namespace
 } // namespace zantu::runtime

@@ -29,10 +29,10 @@ const kinds: ScriptPropertyKind[] = ["number", "string", "boolean", "vector2", "
 const stored: ScriptPropertyValue[] = [1, "a", true, { x: 1, y: 2 }, null];
 const options: PropertyOptions = { type: "enum", label: "Mode", min: 0, max: 1, step: 0.1, options: ["a", "b"] };
 const buses: AudioBus[] = ["master", "music", "sfx", "ui"];
-const mixerBus: MixerBus = "sfx";
+const mixerBuses: MixerBus[] = ["master", "music", "sfx", "ui"];
 const payload: EventPayload<"tour-event"> = { amount: 1 };
 const declared: GameEvents["tour-event"] = payload;
-use(kinds, stored, options, buses, mixerBus, declared);
+use(kinds, stored, options, buses, mixerBuses, declared);
 
 function tourVectors(): void {
     const binding: Vector2Binding = { read: () => ({ x: 1, y: 2 }), write: (value: Vector2Like) => use(value) };
@@ -180,12 +180,14 @@ function tourServices(entity: RuntimeEntity, tilemap: RuntimeEntity): void {
     Save.clear();
 
     Dialogue.start(entity.id);
+    Dialogue.start(entity);
     Dialogue.advance(entity.id);
     Dialogue.choose(entity.id, "dialogue_choice_1");
     use(Dialogue.isActive(entity.id), Dialogue.currentLineId(entity.id));
     Dialogue.end(entity.id);
 
     Audio.setBusVolume("music", 0.5);
+    Audio.setBusVolume("master", Audio.getBusVolume("master"));
     Audio.setMasterVolume(Audio.getMasterVolume() * Audio.getBusVolume("sfx"));
     Audio.setMuted(!Audio.isMuted());
 

@@ -15,6 +15,7 @@
 #include "lib/files/assetFiles.h"
 #include "lib/mcp/DesktopMcpLive.h"
 #include "lib/preview/ScenePlaySurface.h"
+#include "lib/preview/previewConsole.h"
 #include "lib/storage/KeyValueStorage.h"
 #include "lib/ui/EditorBridgeAdapter.h"
 #include "lib/ui/MainWindow.h"
@@ -84,6 +85,8 @@ struct Session {
     std::unique_ptr<DesktopBuildBridge> buildBridge;
     std::unique_ptr<DesktopMcpLiveHost> mcpHost;
     std::unique_ptr<editor::McpLiveSync> mcpSync;
+    /// The Game Preview's messages going to the store's console.
+    std::optional<HostEvents::ListenerId> previewMessages;
 
     ~Session() {
         // The failure handler points at the shell; the window's shell uses the store and the bridge, which go
@@ -97,6 +100,9 @@ struct Session {
         mcpHost.reset();
         buildBridge.reset();
         buildContext.reset();
+        if (previewMessages) {
+            host->events().unlisten(*previewMessages);
+        }
         if (store) {
             store->setHost(nullptr);
         }
@@ -106,7 +112,9 @@ struct Session {
     }
 };
 
-void showShell(Session& session, editor::EditorBridge* bridge) {
+/// `startFile`: without the bridge, a project file named on the command line, opened at once.
+void showShell(Session& session, editor::EditorBridge* bridge,
+               const std::optional<std::filesystem::path>& startFile = std::nullopt) {
     editor::ShellOptions options;
     options.store = session.store.get();
     options.storage = session.editorStorage.get();
@@ -120,6 +128,11 @@ void showShell(Session& session, editor::EditorBridge* bridge) {
             return compiler->compileScriptAssetNow(input);
         });
     };
+    if (startFile) {
+        options.startProject = [&session, path = startFile->string()] {
+            return session.host->projectFiles().open(path);
+        };
+    }
     session.buildContext = std::make_unique<StoreBuildContext>(*session.store);
     if (bridge && session.bridge) {
         session.buildBridge = std::make_unique<DesktopBuildBridge>(*session.bridge);
@@ -129,6 +142,7 @@ void showShell(Session& session, editor::EditorBridge* bridge) {
         // Received scripts are compiled from their source before anything can run them.
         session.mcpSync->setReceivedProjectPreparer(compileReceivedScripts());
         session.mcpSync->start();
+        session.previewMessages = forwardPreviewMessages(session.host->events(), *session.store);
     }
     options.hooks.openBuildWindow = [&session] {
         editor::BuildWindow window(*session.buildContext, session.buildBridge.get(), session.window.get());
@@ -162,7 +176,7 @@ void showShell(Session& session, editor::EditorBridge* bridge) {
     sharedScriptCompiler();
 }
 
-void startEditorFace(Session& session, bool withBridge) {
+void startEditorFace(Session& session, bool withBridge, const std::vector<std::string>& arguments) {
     const HostPaths& paths = session.host->paths();
     session.storage = openStorage(paths);
     if (session.storage) {
@@ -190,7 +204,8 @@ void startEditorFace(Session& session, bool withBridge) {
     session.store = std::make_unique<editor::EditorStore>(std::move(storeOptions));
 
     if (!withBridge) {
-        showShell(session, nullptr);
+        const std::vector<std::string> given(arguments.begin() + (arguments.empty() ? 0 : 1), arguments.end());
+        showShell(session, nullptr, startProjectArgument(given, QDir::currentPath().toStdString()));
         return;
     }
     session.dialogs = std::make_unique<QtNativeDialogs>(session.window.get());
@@ -240,13 +255,29 @@ int run(QApplication& app, const std::vector<std::string>& arguments, bool withB
         break;
     case UiFace::GamePreview:
     case UiFace::Editor:
-        startEditorFace(session, withBridge);
+        startEditorFace(session, withBridge, arguments);
         break;
     }
     return app.exec();
 }
 
 } // namespace
+
+std::optional<std::filesystem::path> startProjectArgument(const std::vector<std::string>& arguments,
+                                                          const std::filesystem::path& workingFolder) {
+    for (const std::string& argument : arguments) {
+        if (argument.empty() || argument.front() == '-') {
+            continue;
+        }
+        const std::filesystem::path path = std::filesystem::path(argument).is_absolute()
+                                               ? std::filesystem::path(argument)
+                                               : workingFolder / argument;
+        if (isSupportedProjectPath(path)) {
+            return path.lexically_normal();
+        }
+    }
+    return std::nullopt;
+}
 
 int runDesktop(int argc, char** argv) {
     // Taken before QApplication removes the options it understands: the setup step walks them all.

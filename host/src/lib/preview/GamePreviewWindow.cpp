@@ -1,6 +1,7 @@
 #include "lib/preview/GamePreviewWindow.h"
 
 #include "engine/project/ProjectStorage.h"
+#include "lib/preview/previewConsole.h"
 #include "shared/utils/runtimeViewport.h"
 
 #include <QVBoxLayout>
@@ -78,16 +79,20 @@ void GamePreviewWindow::runReload() {
         m_shell->setBackground(gameBackground(project->settings.backgroundColor));
 
         GameSessionOptions options = m_options;
-        options.logPrefix = "[Zantu Preview] ";
+        options.logPrefix = kLogPrefix;
+        options.logAt = [this](runtime::RuntimeLogLevel level, const std::string& message,
+                               const std::optional<runtime::ScriptSourceLocation>& at) {
+            writeConsole(level, message, at);
+        };
         options.log = [this](runtime::RuntimeLogLevel level, const std::string& message) {
-            writeConsole(std::string(runtime::logLevelName(level)), message);
+            writeConsole(level, message);
         };
         options.renderFailed = [this](const std::string& message) {
             m_shell->showStatus(QString::fromStdString(message), true);
-            writeConsole("error", message);
+            writeConsole(runtime::RuntimeLogLevel::Error, message);
         };
         options.warn = [this](const std::string& message) {
-            writeConsole("warning", message);
+            writeConsole(runtime::RuntimeLogLevel::Warning, message);
             m_shell->showWarning(QString::fromStdString(message));
         };
         m_session = std::make_unique<GameSession>(m_shell->view(), std::move(project), viewport, std::move(options));
@@ -98,7 +103,7 @@ void GamePreviewWindow::runReload() {
         tearDown();
         const std::string message = *error.what() != '\0' ? error.what() : "Game Preview could not start";
         m_shell->showStatus(QString::fromStdString(message), true);
-        writeConsole("error", message);
+        writeConsole(runtime::RuntimeLogLevel::Error, message);
         return;
     }
     // The touch controls flag outlives preview windows; a failure to read it is ignored.
@@ -112,9 +117,15 @@ void GamePreviewWindow::tearDown() {
     m_session.reset();
 }
 
-void GamePreviewWindow::writeConsole(const std::string& level, const std::string& message) {
-    m_console.push_back(level + ": " + message);
-    std::cerr << level << ' ' << message << '\n';
+void GamePreviewWindow::writeConsole(runtime::RuntimeLogLevel level, const std::string& message,
+                                     const std::optional<runtime::ScriptSourceLocation>& at) {
+    const std::string levelName(runtime::logLevelName(level));
+    m_console.push_back(levelName + ": " + message);
+    std::cerr << levelName << ' ' << message << '\n';
+    // The editor's console names the preview as the source, so the prefix is left out there.
+    const std::string_view prefix = kLogPrefix;
+    const std::string plain = message.starts_with(prefix) ? message.substr(prefix.size()) : message;
+    m_events.emitTo(kMainWindowLabel, events::kPreviewMessage, previewMessagePayload(level, plain, at));
 }
 
 } // namespace zantu::host

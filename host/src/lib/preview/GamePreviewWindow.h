@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,13 +17,16 @@ namespace zantu::host {
 /// The Game Preview window's face: plays the project the editor sent with open_game_preview in a game shell,
 /// and follows the host's preview events: a reload starts the stored project afresh, a control event pauses or
 /// resumes it, and the touch-controls event shows or hides the on-screen controls. Runtime messages go to the
-/// preview's console (the error output, and consoleLines()) with the prefix "[Zantu Preview] ".
+/// preview's console (the error output, and consoleLines()) with the prefix "[Zantu Preview] ", and to the main
+/// window as "zantu:preview-message" events with their script locations, for the editor's console.
 ///
 /// It boots (one reload) once the event loop runs after construction, and deletes itself when closed.
 class GamePreviewWindow : public QWidget {
 public:
     /// The status line while a game loads.
     static constexpr const char* kLoadingText = "Loading Game Preview…";
+    /// Put before every runtime message on the error output.
+    static constexpr const char* kLogPrefix = "[Zantu Preview] ";
 
     GamePreviewWindow(HostCommands& commands, HostEvents& events, GameSessionOptions options = {});
     ~GamePreviewWindow() override;
@@ -42,7 +46,8 @@ public:
 private:
     void runReload();
     void tearDown();
-    void writeConsole(const std::string& level, const std::string& message);
+    void writeConsole(runtime::RuntimeLogLevel level, const std::string& message,
+                      const std::optional<runtime::ScriptSourceLocation>& at = std::nullopt);
 
     HostCommands& m_commands;
     HostEvents& m_events;

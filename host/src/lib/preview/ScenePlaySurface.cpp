@@ -1,6 +1,7 @@
 #include "lib/preview/ScenePlaySurface.h"
 
 #include "lib/preview/GameShell.h"
+#include "lib/preview/previewConsole.h"
 #include "runtime/animation/AnimationSystem.h"
 #include "shared/utils/runtimeViewport.h"
 
@@ -10,22 +11,6 @@
 
 namespace zantu::host {
 namespace {
-
-editor::ConsoleLevel consoleLevel(runtime::RuntimeLogLevel level) {
-    switch (level) {
-    case runtime::RuntimeLogLevel::Warning:
-        return editor::ConsoleLevel::Warning;
-    case runtime::RuntimeLogLevel::Error:
-        return editor::ConsoleLevel::Error;
-    case runtime::RuntimeLogLevel::Info:
-        break;
-    }
-    return editor::ConsoleLevel::Info;
-}
-
-editor::ConsoleLocation consoleLocation(const runtime::ScriptSourceLocation& at) {
-    return {at.assetId, at.file, at.line, at.column, at.method, at.stack};
-}
 
 /// The animators' states as the editor keeps them; a snapshot names its clip, the editor wants its id.
 std::shared_ptr<const editor::AnimatorDebugMap> animatorDebugMap(const ProjectData& project,

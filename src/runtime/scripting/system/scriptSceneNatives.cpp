@@ -26,6 +26,13 @@ void ScriptSystem::addGameServiceNatives(JsValue& natives) {
         if (field == "name") {
             return m_context.string(scene.name());
         }
+        if (field == "schemaVersion") {
+            return m_context.number(scene.data().schemaVersion);
+        }
+        if (field == "settings") {
+            const auto& settings = scene.data().settings;
+            return settings ? m_context.parseJson(toJson(*settings).dump()) : JsValue{};
+        }
         if (field == "roots") {
             std::vector<JsValue> ids;
             for (const std::string& id : scene.rootEntityIds()) {

@@ -3,6 +3,7 @@
 #include "runtime/audio/AudioMixer.h"
 #include "runtime/save/SaveStore.h"
 #include "shared/types/components/colliders.h"
+#include "shared/types/components/dialogue.h"
 #include "shared/types/components/rigidbody.h"
 #include "shared/types/components/sprite.h"
 #include "shared/types/components/tilemap.h"
@@ -312,6 +313,70 @@ TEST(GameServices, TheActiveSceneIsTheLiveOne) {
     const EntityData& probe = *game.scene().find("probe");
     EXPECT_EQ(probe.layer, "Front");
     EXPECT_TRUE(probe.component<SpriteRendererComponent>()->flipY);
+}
+
+TEST(GameServices, TheActiveSceneCarriesEveryFieldOfItsRecord) {
+    ProjectData project = oneScript(R"(
+    start() {
+        const scene = runtime_1.SceneManager.getActiveScene();
+        const settings = scene.settings;
+        runtime_1.Debug.log(scene.schemaVersion + " " + settings.ambientColor + " " + settings.ambientIntensity);
+        const copy = JSON.parse(JSON.stringify(scene));
+        runtime_1.Debug.log(Object.keys(copy).sort().join(","));
+    })");
+    auto scene = std::make_shared<SceneData>(*project.scenes.front());
+    scene->settings = SceneSettings{};
+    scene->settings->ambientColor = "#203040";
+    scene->settings->ambientIntensity = 0.25;
+    project.scenes = {scene};
+    ScriptGame game(project);
+    game.start();
+    EXPECT_THAT(game.scriptLines(),
+                ElementsAre("info 1 #203040 0.25", "info entities,id,name,rootEntityIds,schemaVersion,settings"));
+}
+
+// Entities cross into engine services as their ids; what JSON cannot carry is refused, never stored as {}.
+TEST(GameServices, EntitiesCrossIntoServicesAsTheirIdsAndUnstorableValuesAreRefused) {
+    auto backend = std::make_shared<MemorySaveBackend>();
+    std::vector<std::string> lines;
+    {
+        ScriptGame game(oneScript(R"(
+    start() {
+        runtime_1.Dialogue.start(this.entity);
+        runtime_1.Debug.log("talking " + runtime_1.Dialogue.isActive(this.entity));
+        runtime_1.Save.set("who", this.entity);
+        runtime_1.Save.set("party", { lead: this.entity, members: [this.entity] });
+        const refused = (value) => {
+            try {
+                runtime_1.Save.set("bad", value);
+                runtime_1.Debug.log("stored");
+            } catch (e) {
+                runtime_1.Debug.log(e.message);
+            }
+        };
+        refused(new Map([["a", 1]]));
+        refused({ bag: [1, new Set()] });
+        refused({ where: this.entity.transform });
+        refused(() => 1);
+        const loop = {};
+        loop.self = loop;
+        refused(loop);
+    })",
+                                  {createDialogueBox()}),
+                        {}, savingInto(backend));
+        game.start();
+        lines = game.scriptLines();
+    }
+    const std::string tail = ": pass numbers, strings, booleans, null, arrays, plain objects or entities";
+    EXPECT_THAT(lines,
+                ElementsAre("info talking true", "info Save.set cannot take a Map (argument 2)" + tail,
+                            "info Save.set cannot take a Set (argument 2 at .bag[1])" + tail,
+                            "info Save.set cannot take a RuntimeTransform (argument 2 at .where)" + tail,
+                            "info Save.set cannot take a function (argument 2)" + tail,
+                            "info Save.set cannot take a value that contains itself (argument 2 at .self)" + tail));
+    EXPECT_EQ(backend->data()["who"], Json("probe"));
+    EXPECT_EQ(backend->data()["party"], (Json{{"lead", "probe"}, {"members", {"probe"}}}));
+    EXPECT_FALSE(backend->data().contains("bad"));
 }
 
 // ---- navigation ----------------------------------------------------------------------------------------------

@@ -208,6 +208,99 @@
         return N[name](...args);
     }
 
+    // ---- values handed to the engine ----------------------------------------------------------------------------
+
+    // Values cross into the engine as JSON text. An entity view keeps its id out of sight, so JSON would turn
+    // it into {}: here it becomes its id, which every engine service takes. Anything else JSON cannot carry
+    // (a Map, a Set, a function, another engine view) is refused with a script error naming where it sits,
+    // rather than arriving empty.
+    function describeUnpassable(value) {
+        if (typeof value === "function") {
+            return "a function";
+        }
+        if (typeof value !== "object") {
+            return "a " + typeof value;
+        }
+        if (proxies.has(value)) {
+            return "a Proxy object";
+        }
+        const proto = Object.getPrototypeOf(value);
+        const ctor = proto && Object.prototype.hasOwnProperty.call(proto, "constructor") ? proto.constructor : null;
+        const name = typeof ctor === "function" && typeof ctor.name === "string" && ctor.name ? ctor.name : "";
+        return name ? (/^[AEIOU]/.test(name) ? "an " : "a ") + name : "an object without data";
+    }
+    function passableValue(value, where, label, path, parents) {
+        if (value === null || value === undefined) {
+            return value;
+        }
+        const type = typeof value;
+        if (type === "string" || type === "number" || type === "boolean") {
+            return value;
+        }
+        const refuse = (what) => {
+            throw new TypeError(where + " cannot take " + what + " (" + label + (path ? " at " + path : "") +
+                "): pass numbers, strings, booleans, null, arrays, plain objects or entities");
+        };
+        if (type !== "object") {
+            refuse(describeUnpassable(value));
+        }
+        if (value instanceof RuntimeEntity) {
+            return value._id;
+        }
+        if (parents.includes(value)) {
+            refuse("a value that contains itself");
+        }
+        parents.push(value);
+        try {
+            if (!proxies.has(value) && typeof value.toJSON === "function") {
+                const shown = value.toJSON();
+                return shown === value ? {} : passableValue(shown, where, label, path, parents);
+            }
+            if (Array.isArray(value)) {
+                const out = [];
+                for (let i = 0; i < value.length; i++) {
+                    const item = passableValue(value[i], where, label, path + "[" + i + "]", parents);
+                    out.push(item === undefined ? null : item);
+                }
+                return out;
+            }
+            const keys = Object.keys(value);
+            const proto = Object.getPrototypeOf(value);
+            if (keys.length === 0 && proto !== Object.prototype && proto !== null) {
+                refuse(describeUnpassable(value));
+            }
+            const out = {};
+            for (const key of keys) {
+                const item = passableValue(value[key], where, label, path + "." + key, parents);
+                if (item !== undefined) {
+                    out[key] = item;
+                }
+            }
+            return out;
+        } finally {
+            parents.pop();
+        }
+    }
+    // The JSON text of one value for `where` ("Save.set"), or throws the script error above.
+    function bridgeJson(value, where, name) {
+        const passed = passableValue(value, where, name || "value", "", []);
+        return JSON.stringify(passed === undefined ? null : passed);
+    }
+    // The JSON text of a call's arguments, each named by its position.
+    function bridgeArgumentsJson(args, where) {
+        const out = [];
+        for (let i = 0; i < args.length; i++) {
+            const item = passableValue(args[i], where, "argument " + (i + 1), "", []);
+            out.push(item === undefined ? null : item);
+        }
+        return JSON.stringify(out);
+    }
+    // Field writes flushed later: entities become their ids; the rest goes as JSON has it, since a throw here
+    // would land in whatever native call flushes.
+    function entityIdsReplacer(key, value) {
+        return value instanceof RuntimeEntity ? value._id : value;
+    }
+
     const COMPONENT_TOKENS = [
         "Rigidbody2D", "BoxCollider2D", "CircleCollider2D", "CapsuleCollider2D", "PolygonCollider2D",
         "EdgeCollider2D", "CompositeCollider2D", "TilemapCollider2D", "Animator", "Camera2D", "AudioSource",
@@ -270,7 +363,7 @@
             entry.epoch = -1; // read again: the record may have normalised what was written
             for (const field of fields) {
                 const value = entry.value ? entry.value[field] : undefined;
-                const text = JSON.stringify(value === undefined ? null : value);
+                const text = JSON.stringify(value === undefined ? null : value, entityIdsReplacer);
                 try {
                     if (entry.componentId === null) {
                         N.entityWrite(entry.entityId, field, text);
@@ -445,7 +538,7 @@
             call("entitySetText", this._id, String(value));
         }
         addComponent(component) {
-            call("entityAddComponent", this._id, JSON.stringify(component));
+            call("entityAddComponent", this._id, bridgeJson(component, "addComponent", "component"));
         }
         removeComponent(type, componentId) {
             call("entityRemoveComponent", this._id, String(type), componentId === undefined ? null : String(componentId));
@@ -511,7 +604,8 @@
                 options = { position: { x: vx(positionOrOptions), y: vy(positionOrOptions) } };
             }
         }
-        const id = call("entityInstantiate", entityId, JSON.stringify(template), JSON.stringify(options));
+        const templateJson = bridgeJson(template, "instantiate", "template");
+        const id = call("entityInstantiate", entityId, templateJson, JSON.stringify(options));
         return new RuntimeEntity(id, ownerId);
     }
 
@@ -530,7 +624,7 @@
             return call("colliderGet", this._entityId, this._colliderId, field);
         }
         _set(field, value) {
-            call("colliderSet", this._entityId, this._colliderId, field, JSON.stringify(value === undefined ? null : value));
+            call("colliderSet", this._entityId, this._colliderId, field, bridgeJson(value, "Collider2D." + field));
         }
         get entity() {
             return new RuntimeEntity(this._entityId, this._owner);

@@ -367,6 +367,9 @@
     // The running scene as a scene record, read afresh on every access: its entities are live records, so
     // writing a name, a layer, tags, `enabled` or a component field changes the game.
     class ActiveScene {
+        get schemaVersion() {
+            return call("sceneInfo", "schemaVersion");
+        }
         get id() {
             return call("sceneInfo", "id");
         }
@@ -378,6 +381,10 @@
         }
         get entities() {
             return call("sceneEntityIds", null).map((id) => liveView(liveRecord(id, null), [], false));
+        }
+        // A copy: the scene's lighting is authored, not changed in play.
+        get settings() {
+            return call("sceneInfo", "settings");
         }
         toJSON() {
             return call("sceneManager", "active", "");
@@ -404,20 +411,21 @@
     function service(name, methods) {
         const api = {};
         for (const method of methods) {
-            api[method] = (...args) => call("service", name, method, JSON.stringify(args));
+            api[method] = (...args) => call("service", name, method, bridgeArgumentsJson(args, name + "." + method));
         }
         return Object.freeze(api);
     }
     const Save = service("Save", ["set", "get", "has", "delete", "clear", "keys"]);
     const Dialogue = service("Dialogue", ["start", "advance", "choose", "end", "isActive", "currentLineId"]);
     const Audio = service("Audio", ["setBusVolume", "getBusVolume", "setMasterVolume", "getMasterVolume", "setMuted", "isMuted"]);
+    // Navigation calls name the tilemap entity and pass their cells, points and options as JSON.
+    function navigate(op, tilemap, args) {
+        return call("navigation", op, tilemap._id, bridgeArgumentsJson(args, "Navigation." + op));
+    }
     const Navigation = Object.freeze({
-        worldToCell: (tilemap, position) => call("navigation", "worldToCell", tilemap._id, JSON.stringify([position])),
-        cellToWorld: (tilemap, cell) => toVector(call("navigation", "cellToWorld", tilemap._id, JSON.stringify([cell]))),
-        isWalkable: (tilemap, position, options) =>
-            call("navigation", "isWalkable", tilemap._id, JSON.stringify([position, options || {}])),
+        worldToCell: (tilemap, position) => navigate("worldToCell", tilemap, [position]),
+        cellToWorld: (tilemap, cell) => toVector(navigate("cellToWorld", tilemap, [cell])),
+        isWalkable: (tilemap, position, options) => navigate("isWalkable", tilemap, [position, options || {}]),
         findPath: (tilemap, start, goal, options) =>
-            call("navigation", "findPath", tilemap._id, JSON.stringify([start, goal, options || {}])).map(
-                (p) => new Vector2(p[0], p[1])
-            ),
+            navigate("findPath", tilemap, [start, goal, options || {}]).map((p) => new Vector2(p[0], p[1])),
     });
