@@ -13,6 +13,8 @@
 #include "editor/launcher/projectPreview.h"
 #include "editor/launcher/untitledRename.h"
 #include "editor/shell/BottomDock.h"
+#include "editor/dialogue/DialogueEditor.h"
+#include "editor/tilemap/TilemapPanel.h"
 #include "editor/shell/EditorWorkspace.h"
 #include "editor/shell/ShellDialogs.h"
 #include "editor/shell/menuCommands.h"
@@ -171,6 +173,7 @@ EditorShell::~EditorShell() {
     if (g_inspectorRequestsOwner == this) {
         g_inspectorRequestsOwner = nullptr;
         inspectorRequests().showAnimationPanel = nullptr;
+        inspectorRequests().openDialogueEditor = nullptr;
     }
     qApp->removeEventFilter(this);
     if (m_storeSubscription) {
@@ -495,9 +498,12 @@ void EditorShell::buildWorkspace() {
                                                [&store](QWidget* parent) { return new ConsolePanel(store, parent); });
     m_workspace->bottomDock()->setPanelFactory(QStringLiteral("Input Map"),
                                                [&store](QWidget* parent) { return new InputMapPanel(store, parent); });
+    // Tilemap tab and dialogue editor.
+    m_workspace->bottomDock()->setPanelFactory(QStringLiteral("Tilemap"),
+                                               [&store](QWidget* parent) { return new TilemapPanel(store, parent); });
+    inspectorRequests().openDialogueEditor = [this](const std::string& id) { DialogueEditor::open(m_store, this, id); };
     // "Open Animator Controller" and "Create Animator Controller" bring the Animation tab forward. The script
-    // workspace and the dialogue editor are not part of this build, so their requests stay unset and the
-    // inspector's buttons for them say so.
+    // workspace is not part of this build, so its request stays unset and the inspector's buttons for it say so.
     g_inspectorRequestsOwner = this;
     inspectorRequests().showAnimationPanel = [this] {
         if (m_workspace != nullptr) {
