@@ -1,5 +1,6 @@
 // The hand-written rows that list project data: the Animator's controller and default, the Text Renderer's
 // fonts and the Dialogue Box's entities, prefab and lines.
+#include "editor/dialogue/dialogueLabels.h"
 #include "editor/inspector/ComponentCard.h"
 #include "editor/inspector/referenceChoices.h"
 #include "editor/inspector/handWrittenRows.h"
@@ -170,17 +171,6 @@ void addHeading(QComboBox* list, const QString& title) {
 InspectorRequests& inspectorRequests() {
     static InspectorRequests requests;
     return requests;
-}
-
-QString dialogueLineLabel(const std::string& speaker, const std::string& text, std::size_t number) {
-    const QString trimmed = QString::fromStdString(trimText(text));
-    QString label = speaker.empty() ? QString() : QString::fromStdString(speaker) + QStringLiteral(": ");
-    label += trimmed.left(24);
-    if (QString::fromStdString(text).size() > 24)
-        label += QStringLiteral("…");
-    if (label.trimmed().isEmpty())
-        return QStringLiteral("Line %1").arg(number);
-    return QStringLiteral("%1. %2").arg(number).arg(label);
 }
 
 // ---- Animator -----------------------------------------------------------------------------------------
@@ -648,7 +638,8 @@ void addDialogueStartLineRow(ComponentCard& card, const FieldInfo& field) {
         std::vector<std::pair<QString, QString>> entries;
         if (box) {
             for (std::size_t i = 0; i < box->lines.size(); ++i)
-                entries.emplace_back(dialogueLineLabel(box->lines[i].speaker, box->lines[i].text, i + 1),
+                entries.emplace_back(dialogueLineLabel(box->lines[i].speaker, box->lines[i].text, i + 1,
+                                                       kStartLineLabelCharacters),
                                      QString::fromStdString(box->lines[i].id));
         }
         if (entries.empty())

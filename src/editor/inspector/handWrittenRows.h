@@ -88,8 +88,4 @@ struct InspectorRequests {
 };
 InspectorRequests& inspectorRequests();
 
-/// The Start line list's label of a line: "{n}. " then the speaker and ": " when there is one, then the first
-/// 24 characters of the trimmed text ("…" when it was longer); "Line {n}" when that is blank.
-QString dialogueLineLabel(const std::string& speaker, const std::string& text, std::size_t number);
-
 } // namespace zantu::editor

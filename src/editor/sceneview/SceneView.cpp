@@ -2,6 +2,7 @@
 
 #include "editor/sceneview/GridLayer.h"
 #include "editor/sceneview/animationPreviewPose.h"
+#include "editor/sceneview/TileCursor.h"
 #include "editor/sceneview/TouchLayoutEditor.h"
 #include "editor/sceneview/sceneDrop.h"
 #include "engine/assets/assetKinds.h"
@@ -38,6 +39,7 @@
 #include <algorithm>
 #include <cmath>
 #include <tuple>
+#include <utility>
 #include <unordered_set>
 
 namespace zantu::editor {
@@ -228,6 +230,11 @@ SceneView::SceneView(EditorStore& store, QWidget* parent) : QOpenGLWidget(parent
                                              "border: 1px dashed #8fd16a; border-radius: 8px;"));
     m_dropHint->hide();
     m_fillPreview = new FillPreview(this);
+    m_tileCursor = new TileCursor(this);
+    m_tileCursorSubscription = ScopedSubscription(subscribeSelector(
+        m_store,
+        [](const EditorState& s) { return std::make_tuple(s.tilemapEditing, s.selectedTile, s.tilemapTool); },
+        [this](const auto&, const auto&) { updateTileCursor(); }));
     m_touchLayout = new TouchLayoutEditor(store, this);
     m_subscription = ScopedSubscription(
         subscribeSelector(m_store, shownState, [this](const auto&, const auto&) { sceneChanged(); }));
@@ -384,6 +391,7 @@ bool SceneView::editing() const {
 
 void SceneView::sceneChanged() {
     m_sceneDirty = true;
+    updateTileCursor();
     m_world->setText(worldText());
     m_world->adjustSize();
     update();
@@ -633,7 +641,9 @@ void SceneView::startSelectionDrag(QMouseEvent* event, Vector2 world) {
 void SceneView::mouseMoveEvent(QMouseEvent* event) {
     const QPointF p = event->position();
     m_cursorWorld = screenToWorld(p);
+    m_pointerInside = true;
     updateReadout();
+    updateTileCursor();
     if (!m_drag || !editing())
         return;
     try {
@@ -656,7 +666,8 @@ void SceneView::mouseMoveEvent(QMouseEvent* event) {
             if (m_drag->tileStart)
                 showFillPreview(m_cursorWorld);
             else
-                m_store.paintTileAt(m_drag->entityId, m_cursorWorld);
+                m_store.paintTileLine(m_drag->entityId, std::exchange(m_drag->pointerStart, m_cursorWorld),
+                                      m_cursorWorld);
             break;
         }
     } catch (const std::exception& error) {
@@ -760,6 +771,49 @@ void SceneView::showFillPreview(Vector2 world) {
     m_fillPreview->setGeometry(rect());
     m_fillPreview->raise();
     static_cast<FillPreview*>(m_fillPreview)->setOutline(std::move(outline));
+}
+
+void SceneView::leaveEvent(QEvent* event) {
+    m_pointerInside = false;
+    m_tileCursor->clear();
+    QOpenGLWidget::leaveEvent(event);
+}
+
+TileCursor* SceneView::tileCursor() const {
+    return m_tileCursor;
+}
+
+void SceneView::updateTileCursor() {
+    const EditorState& state = m_store.getState();
+    const bool painting = !m_drag || m_drag->mode == DragMode::Tilemap;
+    if (!m_pointerInside || !state.tilemapEditing || !editing() || !painting || !state.selectedIds ||
+        state.selectedIds->size() != 1) {
+        m_tileCursor->clear();
+        return;
+    }
+    const ScenePtr scene = state.activeScene();
+    const EntityData* entity = scene ? scene->findEntity(state.selectedIds->front()) : nullptr;
+    std::shared_ptr<const TilemapComponent> tilemap;
+    for (const ComponentPtr& component : entity ? entity->components : std::vector<ComponentPtr>{}) {
+        if (const auto* typed = componentAs<TilemapComponent>(component.get()); typed && typed->enabled) {
+            tilemap = std::static_pointer_cast<const TilemapComponent>(component);
+            break;
+        }
+    }
+    const auto corners =
+        tilemap ? tileFillCorners(resolveWorldTransform(*entity, *scene), *tilemap, m_cursorWorld, m_cursorWorld)
+                : std::nullopt;
+    if (!corners) {
+        m_tileCursor->clear();
+        return;
+    }
+    QPolygonF cell;
+    for (const Vector2 corner : *corners) {
+        const Vector2 at = m_camera.worldToScreen(corner, canvasSize());
+        cell << QPointF(at.x, at.y);
+    }
+    m_tileCursor->showTile(std::move(cell), state.project, tilemap,
+                           state.tilemapTool == TilemapTool::Erase ? -1 : state.selectedTile);
 }
 
 void SceneView::endDrag() {

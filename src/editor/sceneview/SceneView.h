@@ -24,6 +24,7 @@ class SceneRenderer;
 namespace zantu::editor {
 
 class GridLayer;
+class TileCursor;
 class TouchLayoutEditor;
 
 /// The scene view: the active scene drawn by the game's own renderer in editor mode, with the editor camera
@@ -52,6 +53,8 @@ public:
     TouchLayoutEditor* touchLayoutEditor() const { return m_touchLayout; }
     /// The canvas outline of the cells a rectangle fill would cover now (empty when no fill is dragged).
     QPolygonF fillPreview() const;
+    /// The picked tile under the pointer while the Tilemap tab paints.
+    TileCursor* tileCursor() const;
     /// Whether a drag the view takes is over it (the "Drop into scene" hint shows).
     bool dropActive() const;
     /// Canvas pixels to world units with the current camera.
@@ -64,6 +67,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -77,6 +81,7 @@ private:
     struct Drag {
         DragMode mode = DragMode::Pan;
         QPointF lastScreen;
+        /// Where the drag started; for a paint stroke, where the pointer was last painted.
         Vector2 pointerStart;
         /// The world point a rectangle fill starts from.
         std::optional<Vector2> tileStart;
@@ -105,6 +110,7 @@ private:
     bool startGizmoDrag(const std::string& handle, Vector2 world);
     bool startTilePainting(Vector2 world);
     void showFillPreview(Vector2 world);
+    void updateTileCursor();
     void startSelectionDrag(QMouseEvent* event, Vector2 world);
     void dragGizmo(Vector2 world);
     void dragEntities(Vector2 world);
@@ -134,6 +140,9 @@ private:
     QLabel* m_dropHint = nullptr;
     TouchLayoutEditor* m_touchLayout = nullptr;
     QWidget* m_fillPreview = nullptr;
+    TileCursor* m_tileCursor = nullptr;
+    ScopedSubscription m_tileCursorSubscription;
+    bool m_pointerInside = false;
 };
 
 } // namespace zantu::editor

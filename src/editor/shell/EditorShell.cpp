@@ -15,6 +15,8 @@
 #include "editor/launcher/projectPreview.h"
 #include "editor/launcher/untitledRename.h"
 #include "editor/shell/BottomDock.h"
+#include "editor/dialogue/DialogueEditor.h"
+#include "editor/tilemap/TilemapPanel.h"
 #include "editor/shell/EditorWorkspace.h"
 #include "editor/shell/ShellDialogs.h"
 #include "editor/shell/menuCommands.h"
@@ -173,6 +175,7 @@ EditorShell::~EditorShell() {
     if (g_inspectorRequestsOwner == this) {
         g_inspectorRequestsOwner = nullptr;
         inspectorRequests().showAnimationPanel = nullptr;
+        inspectorRequests().openDialogueEditor = nullptr;
     }
     qApp->removeEventFilter(this);
     if (m_storeSubscription) {
@@ -531,9 +534,11 @@ void EditorShell::buildWorkspace() {
         panel->setHooks(std::move(hooks));
         return panel;
     });
-    // "Open Animator Controller" and "Create Animator Controller" bring the Animation tab forward. The script
-    // workspace and the dialogue editor are not part of this build, so their requests stay unset and the
-    // inspector's buttons for them say so.
+    // Tilemap tab and dialogue editor.
+    m_workspace->bottomDock()->setPanelFactory(QStringLiteral("Tilemap"),
+                                               [&store](QWidget* parent) { return new TilemapPanel(store, parent); });
+    inspectorRequests().openDialogueEditor = [this](const std::string& id) { DialogueEditor::open(m_store, this, id); };
+    // "Open Animator Controller" and "Create Animator Controller" bring the Animation tab forward.
     g_inspectorRequestsOwner = this;
     inspectorRequests().showAnimationPanel = [this] {
         if (m_workspace != nullptr) {

@@ -263,6 +263,9 @@ public:
     void setTilemapEditing(bool editing);
     /// Paints (or erases) the cell under a world point on the active layer of an entity's Tilemap.
     void paintTileAt(std::string_view entityId, Vector2 worldPoint);
+    /// Paints (or erases) every cell on the line between two world points, so a fast stroke, whose pointer
+    /// skips cells between two moves, leaves no holes.
+    void paintTileLine(std::string_view entityId, Vector2 worldFrom, Vector2 worldTo);
     /// Fills the cells of the rectangle spanned by two world points with the selected tile.
     void fillTileRect(std::string_view entityId, Vector2 worldPointA, Vector2 worldPointB);
     void addTilemapLayer(std::string_view entityId);

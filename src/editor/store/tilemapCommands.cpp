@@ -8,6 +8,8 @@
 #include "shared/utils/transforms.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdlib>
 #include <cmath>
 #include <numbers>
 
@@ -21,10 +23,11 @@ struct Cell {
     long long row = 0;
 };
 
-/// The cell under a world point: the point taken into the tilemap entity's local space (the inverse of its
-/// world transform, a scale of 0 counting as 1), divided by the tile size.
-std::optional<Cell> cellAt(const EntityData& entity, const SceneData& scene, const TilemapComponent& tilemap,
-                           Vector2 worldPoint) {
+/// A world point in the tilemap's cell space (column and row as fractions): the point taken into the tilemap
+/// entity's local space (the inverse of its world transform, a scale of 0 counting as 1), divided by the tile
+/// size. Nothing for a point or tile size that gives no finite answer.
+std::optional<Vector2> cellSpacePoint(const EntityData& entity, const SceneData& scene,
+                                      const TilemapComponent& tilemap, Vector2 worldPoint) {
     if (!(tilemap.tileSize.x > 0) || !(tilemap.tileSize.y > 0) || !std::isfinite(worldPoint.x) ||
         !std::isfinite(worldPoint.y)) {
         return std::nullopt;
@@ -37,15 +40,103 @@ std::optional<Cell> cellAt(const EntityData& entity, const SceneData& scene, con
     const double s = std::sin(angle);
     const double sx = world.scale.x == 0 ? 1 : world.scale.x;
     const double sy = world.scale.y == 0 ? 1 : world.scale.y;
-    const double column = std::floor((dx * c - dy * s) / sx / tilemap.tileSize.x);
-    const double row = std::floor((dx * s + dy * c) / sy / tilemap.tileSize.y);
-    if (std::isnan(column) || std::isnan(row)) {
+    const Vector2 point{(dx * c - dy * s) / sx / tilemap.tileSize.x, (dx * s + dy * c) / sy / tilemap.tileSize.y};
+    if (!std::isfinite(point.x) || !std::isfinite(point.y)) {
         return std::nullopt;
     }
+    return point;
+}
+
+/// The cell holding a point of cell space.
+Cell cellOf(Vector2 point) {
     // Far-away points stay far away without overflowing the integer.
     constexpr double kFar = 1e12;
-    return Cell{static_cast<long long>(std::clamp(column, -kFar, kFar)),
-                static_cast<long long>(std::clamp(row, -kFar, kFar))};
+    return Cell{static_cast<long long>(std::clamp(std::floor(point.x), -kFar, kFar)),
+                static_cast<long long>(std::clamp(std::floor(point.y), -kFar, kFar))};
+}
+
+/// The cell under a world point.
+std::optional<Cell> cellAt(const EntityData& entity, const SceneData& scene, const TilemapComponent& tilemap,
+                           Vector2 worldPoint) {
+    const std::optional<Vector2> point = cellSpacePoint(entity, scene, tilemap, worldPoint);
+    return point ? std::optional(cellOf(*point)) : std::nullopt;
+}
+
+/// Cuts the segment a-b of cell space to the map's cells (Liang-Barsky); false when it misses the map. The far
+/// edges are pulled in a hair, so a stroke that only touches them from outside paints nothing.
+bool clipToMap(const TilemapComponent& tilemap, Vector2& a, Vector2& b) {
+    constexpr double kHair = 1e-9;
+    double enter = 0;
+    double leave = 1;
+    const double dx = b.x - a.x;
+    const double dy = b.y - a.y;
+    const std::array<std::pair<double, double>, 4> edges{{
+        {-dx, a.x},
+        {dx, tilemap.columns - kHair - a.x},
+        {-dy, a.y},
+        {dy, tilemap.rows - kHair - a.y},
+    }};
+    for (const auto& [p, q] : edges) {
+        if (p == 0) {
+            if (q < 0) {
+                return false;
+            }
+            continue;
+        }
+        const double t = q / p;
+        if (p < 0) {
+            enter = std::max(enter, t);
+        } else {
+            leave = std::min(leave, t);
+        }
+    }
+    if (enter > leave) {
+        return false;
+    }
+    const Vector2 start{a.x + dx * enter, a.y + dy * enter};
+    b = {a.x + dx * leave, a.y + dy * leave};
+    a = start;
+    return true;
+}
+
+/// The cells of the map a stroke from one point of cell space to another passes, as a line of cells with no
+/// gaps (each cell touches the previous one at a side or a corner). Only the part inside the map is walked,
+/// so a stroke from far away costs no more than one across the map.
+std::vector<Cell> strokeCells(const TilemapComponent& tilemap, Vector2 from, Vector2 to) {
+    std::vector<Cell> cells;
+    if (!clipToMap(tilemap, from, to)) {
+        return cells;
+    }
+    // Rounding may still put a clipped end a cell past the edge.
+    const auto inside = [&](Vector2 point) {
+        return Cell{std::clamp<long long>(cellOf(point).column, 0, tilemap.columns - 1),
+                    std::clamp<long long>(cellOf(point).row, 0, tilemap.rows - 1)};
+    };
+    const Cell a = inside(from);
+    const Cell b = inside(to);
+    const long long dx = std::llabs(b.column - a.column);
+    const long long dy = -std::llabs(b.row - a.row);
+    const long long stepX = a.column < b.column ? 1 : -1;
+    const long long stepY = a.row < b.row ? 1 : -1;
+    long long error = dx + dy;
+    Cell cell = a;
+    cells.reserve(static_cast<std::size_t>(std::max(dx, -dy) + 1));
+    while (true) {
+        cells.push_back(cell);
+        if (cell.column == b.column && cell.row == b.row) {
+            break;
+        }
+        const long long twice = 2 * error;
+        if (twice >= dy) {
+            error += dy;
+            cell.column += stepX;
+        }
+        if (twice <= dx) {
+            error += dx;
+            cell.row += stepY;
+        }
+    }
+    return cells;
 }
 
 bool insideMap(const TilemapComponent& tilemap, const Cell& cell) {
@@ -119,6 +210,20 @@ void EditorStore::paintTileAt(std::string_view entityId, Vector2 worldPoint) {
                 cells.push_back(*cell);
             }
             return cells;
+        },
+        [this](const std::function<void(Scene&)>& edit) { return editActiveScene(edit); });
+    commitEdit(std::move(next));
+}
+
+void EditorStore::paintTileLine(std::string_view entityId, Vector2 worldFrom, Vector2 worldTo) {
+    const int value = m_state->tilemapTool == TilemapTool::Erase ? -1 : m_state->selectedTile;
+    EditorState next = draft();
+    next.project = paintCells(
+        *m_state, entityId, value,
+        [&](const EntityData& entity, const SceneData& scene, const TilemapComponent& tilemap) {
+            const std::optional<Vector2> from = cellSpacePoint(entity, scene, tilemap, worldFrom);
+            const std::optional<Vector2> to = cellSpacePoint(entity, scene, tilemap, worldTo);
+            return from && to ? strokeCells(tilemap, *from, *to) : std::vector<Cell>{};
         },
         [this](const std::function<void(Scene&)>& edit) { return editActiveScene(edit); });
     commitEdit(std::move(next));

@@ -1,5 +1,6 @@
 // The scene view in a real window on a virtual display: picking, dragging as one undo step, zoom.
 #include "editor/sceneview/SceneView.h"
+#include "editor/sceneview/TileCursor.h"
 
 #include "editor/sceneview/TouchLayoutEditor.h"
 
@@ -213,6 +214,42 @@ TEST_F(SceneViewTest, TileStrokesAndRectanglesAreOneUndoStepEach) {
     EXPECT_EQ(cells(), "###.|....|");
     store->undo();
     EXPECT_EQ(cells(), "....|....|");
+}
+
+TEST_F(SceneViewTest, AFastStrokeLeavesNoHolesAndThePickedTileFollowsThePointer) {
+    const std::string ground = store->createEmptyEntity();
+    store->updateComponent(ground, createTransform({200, 200}));
+    store->updateComponent(ground, createTilemap(4, 2));
+    store->selectEntity(ground);
+    store->setTilemapEditing(true);
+    store->setSelectedTile(3);
+    const auto cells = [&] { return paintedCells(*entity(ground).component<TilemapComponent>()); };
+    const auto cellPoint = [](int column, int row) { return QPoint(504 + column * 27, 356 + row * 27); };
+
+    // The pointer over a cell shows the picked tile there, and nothing once it leaves the map.
+    QTest::mouseMove(view.get(), cellPoint(2, 1));
+    TileCursor* cursor = view->tileCursor();
+    ASSERT_TRUE(cursor->isVisible());
+    EXPECT_EQ(cursor->tile(), 3);
+    ASSERT_EQ(cursor->cell().size(), 4);
+    EXPECT_NEAR(cursor->cell()[0].x(), 320 + 264 * 0.85, 0.01);
+    store->setTilemapTool(TilemapTool::Erase);
+    EXPECT_EQ(cursor->tile(), -1);
+    store->setTilemapTool(TilemapTool::Paint);
+    QTest::mouseMove(view.get(), cellPoint(5, 1));
+    EXPECT_FALSE(cursor->isVisible());
+
+    // One move from the first column to the last paints the two cells between.
+    QTest::mousePress(view.get(), Qt::LeftButton, {}, cellPoint(0, 0));
+    QTest::mouseMove(view.get(), cellPoint(3, 1));
+    QTest::mouseRelease(view.get(), Qt::LeftButton, {}, cellPoint(3, 1));
+    const std::string painted = cells();
+    EXPECT_TRUE(painted == "##..|..##|" || painted == "###.|...#|" || painted == "#...|.###|") << painted;
+    EXPECT_EQ(std::count(painted.begin(), painted.end(), '#'), 4);
+
+    // Without the Tilemap tab there is no cursor.
+    store->setTilemapEditing(false);
+    EXPECT_FALSE(cursor->isVisible());
 }
 
 TEST_F(SceneViewTest, TouchLayoutEditingDragsAButtonInOneUndoStep) {

@@ -229,12 +229,13 @@ TEST(EditorShell, TheInspectorsAnimationRequestSelectsTheAnimationTab) {
         openWorkspace(fixture);
         BottomDock* dock = fixture.shell->workspace()->bottomDock();
         ASSERT_TRUE(inspectorRequests().showAnimationPanel);
-        EXPECT_FALSE(inspectorRequests().openDialogueEditor); // no dialogue editor in this build
+        EXPECT_TRUE(inspectorRequests().openDialogueEditor);
         inspectorRequests().showAnimationPanel();
         EXPECT_EQ(dock->currentTab(), "Animation");
     }
     // A request after the window is gone reaches nothing.
     EXPECT_FALSE(inspectorRequests().showAnimationPanel);
+    EXPECT_FALSE(inspectorRequests().openDialogueEditor);
 }
 
 TEST(EditorShell, SceneTabsFollowTheProjectAndGuardTheLastScene) {

@@ -101,5 +101,50 @@ TEST_F(StoreTilemapCommandsTest, LayersAreAddedUpdatedAndActivated) {
     EXPECT_EQ(tilemap().activeLayerId, first);
 }
 
+TEST_F(StoreTilemapCommandsTest, AStrokeBetweenTwoPointerPositionsFillsTheCellsBetweenThem) {
+    // The map is 4 × 3 cells; a pointer that jumps paints the whole line, never just its two ends.
+    struct Case {
+        const char* name;
+        Vector2 from;
+        Vector2 to;
+        std::vector<int> painted; // row × 4 + column
+    };
+    const Vector2 left{96 - 100, 64 + 8};
+    const Vector2 right{96 + 300, 64 + 8};
+    const std::vector<Case> cases = {
+        {"one row", cell(0, 1), cell(3, 1), {4, 5, 6, 7}},
+        {"diagonal, no gaps at the corners", cell(0, 0), cell(2, 2), {0, 5, 10}},
+        {"steep", cell(3, 0), cell(2, 2), {3, 6, 10}},
+        {"same cell", cell(1, 1), cell(1, 1), {5}},
+        {"from outside: only the part inside the map", left, cell(1, 0), {0, 1}},
+        {"across the whole map from far away", left, right, {0, 1, 2, 3}},
+        {"outside all the way", Vector2{0, 0}, Vector2{0, 500}, {}},
+    };
+    store->setSelectedTile(2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        store->paintTileLine(map, c.from, c.to);
+        std::vector<int> painted;
+        for (std::size_t i = 0; i < tiles().size(); ++i) {
+            if (tiles()[i] == 2) {
+                painted.push_back(static_cast<int>(i));
+            }
+        }
+        std::vector<int> expected = c.painted;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(painted, expected);
+        store->undo();
+    }
+}
+
+TEST_F(StoreTilemapCommandsTest, AFarAwayStrokeEndCostsNoMoreThanTheMap) {
+    store->setSelectedTile(4);
+    store->paintTileLine(map, cell(0, 0), {1e15, 64 + 8});
+    EXPECT_EQ(std::count(tiles().begin(), tiles().end(), 4), 4);
+    store->setTilemapTool(TilemapTool::Erase);
+    store->paintTileLine(map, {-1e6, 64 + 8}, cell(3, 0));
+    EXPECT_EQ(std::count(tiles().begin(), tiles().end(), -1), 12);
+}
+
 } // namespace
 } // namespace zantu::editor::testing
