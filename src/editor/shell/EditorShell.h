@@ -4,6 +4,7 @@
 #include "editor/launcher/TemplateChooser.h"
 #include "editor/sceneview/PlaySurface.h"
 #include "editor/shell/EditorBridge.h"
+#include "editor/shell/EditorCommands.h"
 #include "editor/store/EditorStore.h"
 
 #include <QWidget>
@@ -14,12 +15,14 @@
 #include <vector>
 
 class QHBoxLayout;
+class QKeyEvent;
 class QLabel;
 class QMenuBar;
 class QStackedWidget;
 
 namespace zantu::editor {
 
+class EditorCommands;
 class EditorWorkspace;
 class KeyboardShortcutsDialog;
 class RecoveryScreen;
@@ -45,6 +48,19 @@ struct ShellFileChoosers {
     std::function<std::optional<std::string>()> projectPath;
 };
 
+/// The answer to "Save changes to {project}?".
+enum class SaveChoice { Save, DontSave, Cancel };
+
+/// The questions the shell asks before work could be lost (tests answer them directly; the defaults are
+/// message boxes).
+struct ShellQuestions {
+    /// "Save changes to {project}?" with Save, Don't Save and Cancel.
+    std::function<SaveChoice(const std::string& projectName)> saveChanges;
+    /// Whether to bring back the unsaved changes of a project about to be opened from its file (true) or to
+    /// open the file and drop them (false).
+    std::function<bool(const std::string& projectName)> recoverChanges;
+};
+
 /// What the shell works with.
 struct ShellOptions {
     EditorStore* store = nullptr;
@@ -57,14 +73,17 @@ struct ShellOptions {
     ShellHooks hooks;
     /// Defaults to the system's file dialogs.
     ShellFileChoosers files;
+    /// Defaults to message boxes.
+    ShellQuestions questions;
     /// Starts a game inside the scene view for Play without the desktop bridge; none leaves Play unavailable there.
     PlaySurfaceFactory playSurfaces;
 };
 
 /// The editor window's content: the menu bar (with the project name and the save state at its right), then the
-/// project launcher until a project is opened or created, and the editor workspace from then on. It turns menu
-/// commands and keyboard shortcuts into store commands, drives Play, Pause and Stop, keeps the window title and
-/// the save indicator current, and shows the recovery screen when an event handler fails.
+/// project launcher until a project is opened or created, and the editor workspace from then on. Every menu
+/// item, toolbar button and shortcut is a command of its one table (EditorCommands); it drives Play, Pause and
+/// Stop, keeps the window title and the save indicator current, asks before unsaved work would be replaced or
+/// closed, and shows the recovery screen when drawing the interface fails.
 class EditorShell : public QWidget {
 public:
     /// The menu bar's height.
@@ -91,6 +110,15 @@ public:
     void runMenuItem(const std::string& commandId);
     /// Runs a menu command id as the launcher or the workspace understands it.
     void handleMenuCommand(const std::string& commandId);
+    /// The command table (its actions are what menus, toolbar and shortcuts share).
+    EditorCommands* commands() const { return m_commands; }
+
+    /// Runs `proceed` once unsaved work is safe: at once when there is none, else after "Save changes to
+    /// {project}?" is answered Save (and the save worked) or Don't Save; never after Cancel.
+    void whenWorkIsSafe(std::function<void()> proceed);
+    /// Commits the text field being typed into (its editing finishes as if the focus left), so Save, Play,
+    /// Build and a scene switch take what the user typed.
+    void commitTypedField();
 
     /// Play, Pause and Stop of the runtime mode (the Game Preview with the bridge, else in-editor play).
     void play();
@@ -101,6 +129,9 @@ public:
     void openTemplateChooser();
     /// Shows the recovery screen with an error's message.
     void showRecovery(const QString& message);
+    /// Reports a failure that escaped an event handler: to the console (level error, source "Editor"), and
+    /// when the interface failed to draw, with the recovery screen too.
+    void reportFailure(const std::string& message, bool whileDrawing);
     /// Rebuilds the workspace's widgets from the local workspace (the recovery screen's "Reload editor").
     void reloadEditor();
 
@@ -123,6 +154,10 @@ protected:
 
 private:
     void buildMenuBar();
+    std::vector<EditorCommand> makeCommands();
+    void refreshCommands();
+    bool handleKey(QObject* watched, QKeyEvent* key, bool shortcutOverride);
+    bool closeRequested();
     void buildWorkspace();
     void showEditor();
     void onStoreChanged(const EditorState& state);
@@ -137,14 +172,17 @@ private:
     void setLauncherError(const std::string& error);
     void listenForOpenedProjects();
 
+    /// Opens a project that replaces the open one (after whenWorkIsSafe); `unsaved` keeps it marked unsaved
+    /// (a project that exists in no file yet).
+    void openReplacing(ProjectPtr project, bool unsaved, const std::string& openedFrom);
+
     // Workspace commands.
-    void handleWorkspaceCommand(const std::string& commandId);
     void openProjectFromMenu();
     void exportProject();
     void importProject();
     void runHook(const std::function<void()>& hook, const char* feature);
+    /// Runs a text field's own slot ("undo", "copy") when the focus is in one; else the store command.
     void textFieldOr(const char* slot, const std::function<void()>& storeCommand);
-    bool runShortcut(QKeyEvent* key, bool perform);
 
     ShellOptions m_options;
     EditorStore& m_store;
@@ -152,6 +190,11 @@ private:
     bool m_editorShown = false;
 
     QMenuBar* m_menuBar = nullptr;
+    EditorCommands* m_commands = nullptr;
+    /// The window the close question watches.
+    QWidget* m_watchedWindow = nullptr;
+    /// Set once the user allowed the window to close with unsaved work.
+    bool m_closeAllowed = false;
     /// Answers an open-project reply from the bridge: opens the project, or shows the launcher's error.
     std::function<void(HostReply)> openedProjectHandler();
 

@@ -83,9 +83,15 @@ TEST(ShellLauncher, AProjectFromTheCommandLineOpensRenamedIntoTheEditor) {
     EXPECT_EQ(fixture.console().back(), "Project opened from /g/Space Run.zantu");
     EXPECT_EQ(fixture.window.windowTitle(), "Space Run — Zantu");
 
-    // Once the editor shows, a project the system opens no longer replaces the user's work unasked.
+    // A project the system opens later opens too, after the question when there is unsaved work.
+    fixture.store->createScene();
+    fixture.saveAnswer = SaveChoice::Cancel;
     fixture.bridge.sendProjectOpened(fileResult("/g/other.zantu", "Other", "project_b"));
     EXPECT_EQ(fixture.store->getState().project->name, "Space Run");
+    EXPECT_EQ(fixture.asked.size(), 1u);
+    fixture.saveAnswer = SaveChoice::DontSave;
+    fixture.bridge.sendProjectOpened(fileResult("/g/other.zantu", "Other", "project_b"));
+    EXPECT_EQ(fixture.store->getState().project->name, "Other");
 }
 
 TEST(ShellLauncher, TheTemplateChooserCreatesAndShowsTheEditor) {
