@@ -164,7 +164,7 @@ EditorShell::EditorShell(ShellOptions options, QWidget* parent)
             [this](const std::string& state) { m_store.setDesktopPlayMode(state == "closed" ? "editing" : state); }));
     }
     qApp->installEventFilter(this);
-    connect(qApp, &QApplication::focusChanged, this, [this] { refreshCommands(); });
+    m_focusConnection = connect(qApp, &QApplication::focusChanged, this, [this] { refreshCommands(); });
     refreshFrame(m_store.getState());
 }
 
@@ -175,6 +175,9 @@ EditorShell::~EditorShell() {
         inspectorRequests().showAnimationPanel = nullptr;
     }
     qApp->removeEventFilter(this);
+    // The widgets below go after this body; a focus change while they do must not reach the commands.
+    disconnect(m_focusConnection);
+    m_commands = nullptr;
     if (m_storeSubscription) {
         m_storeSubscription();
     }

@@ -191,6 +191,7 @@ private:
 
     QMenuBar* m_menuBar = nullptr;
     EditorCommands* m_commands = nullptr;
+    QMetaObject::Connection m_focusConnection;
     /// The window the close question watches.
     QWidget* m_watchedWindow = nullptr;
     /// Set once the user allowed the window to close with unsaved work.

@@ -137,9 +137,13 @@ void SceneTabStrip::finishRename(bool commit) {
     field->removeEventFilter(this);
     field->hide();
     field->deleteLater();
+    // The double-click that opened the field also pressed the tab: no drag is under way.
+    m_draggedId.reset();
+    m_dragFrom.reset();
     if (commit) {
         m_actions.rename(id, name);
     }
+    rebuild();
 }
 
 void SceneTabStrip::setProject(const ProjectPtr& project) {

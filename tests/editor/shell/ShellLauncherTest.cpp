@@ -109,7 +109,8 @@ TEST(ShellLauncher, TheTemplateChooserCreatesAndShowsTheEditor) {
     chooser->create();
     ASSERT_TRUE(QTest::qWaitFor([&] { return fixture.shell->isEditorShown(); }, 5000));
     EXPECT_EQ(fixture.store->getState().project->name, "Made from platformer");
-    EXPECT_EQ(fixture.window.windowTitle(), "Made from platformer — Zantu");
+    // A new project exists in no file yet: it shows unsaved until the user saves it.
+    EXPECT_EQ(fixture.window.windowTitle(), "● Made from platformer — Zantu");
 }
 
 TEST(ShellLauncher, RecoveredChangesOpenUnsavedAndDismissingForgetsThem) {

@@ -139,6 +139,9 @@ TEST(UnsavedWork, TheFieldBeingTypedIsCommittedBeforeSave) {
         fixture.store->updateEntity(sprite, {.name = field->text().toStdString()});
     });
     field->show();
+    // Typing happens in the active window, where leaving a field is what finishes its editing.
+    fixture.window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&fixture.window));
     field->setFocus();
     QTest::keyClicks(field, QStringLiteral("Hero"));
     QTest::keyClick(field, Qt::Key_S, Qt::ControlModifier);
