@@ -77,7 +77,7 @@ Fixture& fixture() {
 
 void dragStep(benchmark::State& state) {
     Fixture& f = fixture();
-    f.store->beginHistoryTransaction();
+    std::optional<HistoryTransaction> drag(f.store->transaction());
     double x = 0;
     for (auto _ : state) {
         x += 1;
@@ -89,7 +89,7 @@ void dragStep(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(f.renderer->editorOverlay().size());
     }
-    f.store->endHistoryTransaction();
+    drag.reset();
 }
 BENCHMARK(dragStep)->Unit(benchmark::kMicrosecond);
 

@@ -87,18 +87,18 @@ void dragSteps(benchmark::State& state, bool recovery) {
     BenchStore bench(recovery);
     const std::string& id = bench.ids[4321];
     int step = 0;
-    bench.store->beginHistoryTransaction();
+    std::optional<HistoryTransaction> drag(bench.store->transaction());
     for (auto _ : state) {
         bench.store->moveEntity(id, {static_cast<double>(step % 600), static_cast<double>(step % 7)});
         bench.now += 16;
         if (++step % 600 == 0) {
             state.PauseTiming();
-            bench.store->endHistoryTransaction();
-            bench.store->beginHistoryTransaction();
+            drag.reset();
+            drag.emplace(bench.store->transaction());
             state.ResumeTiming();
         }
     }
-    bench.store->endHistoryTransaction();
+    drag.reset();
     state.counters["undo_steps"] = bench.store->getState().canUndo ? 1 : 0;
 }
 
@@ -158,7 +158,7 @@ void BM_PaintTileAt(benchmark::State& state) {
     bench.store->setSelectedTile(3);
     const ProjectPtr before = bench.store->getState().project;
     int step = 0;
-    bench.store->beginHistoryTransaction();
+    std::optional<HistoryTransaction> stroke(bench.store->transaction());
     for (auto _ : state) {
         const double x = (step * 37 % 512) * 16 + 8;
         const double y = (step * 91 % 512) * 16 + 8;
@@ -166,7 +166,7 @@ void BM_PaintTileAt(benchmark::State& state) {
         bench.store->paintTileAt(map, {x, y});
         ++step;
     }
-    bench.store->endHistoryTransaction();
+    stroke.reset();
     const ProjectPtr after = bench.store->getState().project;
     state.counters["assets_shared"] = after->assets == before->assets ? 1 : 0;
 }

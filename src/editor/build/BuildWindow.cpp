@@ -3,20 +3,25 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDesktopServices>
+#include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QProcess>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStyle>
 #include <QTimer>
 #include <QToolButton>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include <array>
 #include <exception>
+#include <filesystem>
 
 namespace zantu::editor {
 namespace {
@@ -101,6 +106,8 @@ BuildWindow::BuildWindow(BuildEditorContext& editor, BuildBridge* bridge, QWidge
     setModal(true);
     setWindowTitle(QStringLiteral("Build Project"));
     setObjectName(QStringLiteral("buildWindow"));
+    // The host's own desktop target is the one it builds itself, with nothing else to install.
+    m_target = hostTarget();
     m_ticker = new QTimer(this);
     m_ticker->setInterval(125);
     connect(m_ticker, &QTimer::timeout, this, &BuildWindow::refresh);
@@ -121,6 +128,15 @@ std::string BuildWindow::hostTarget() const {
     return "linux";
 }
 
+std::optional<QString> BuildWindow::unavailableReason(const std::string& target) const {
+    if (!isDesktop(target) || target == hostTarget()) {
+        return std::nullopt;
+    }
+    // The host refuses these: a portable desktop game is assembled from the program that builds it.
+    const QString label = QString::fromUtf8(info(target).label);
+    return QStringLiteral("Portable %1 builds must be created on %1").arg(label);
+}
+
 std::string BuildWindow::projectName() const {
     const Json project = m_editor.project();
     return project.is_object() && project.contains("name") && project["name"].is_string()
@@ -132,12 +148,16 @@ QWidget* BuildWindow::makeTargetButton(const std::string& target) {
     const TargetInfo& entry = info(target);
     auto* button = new QToolButton(this);
     button->setObjectName(text("target-" + target));
+    button->setProperty("buildTarget", true);
     button->setCheckable(true);
     button->setAutoExclusive(false);
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     button->setIcon(style()->standardIcon(isDesktop(target) ? QStyle::SP_ComputerIcon : QStyle::SP_DriveNetIcon));
     button->setText(QString::fromUtf8(entry.label) + "\n" + QString::fromUtf8(entry.detail));
     button->setAccessibleName(QString::fromUtf8(entry.label));
+    if (const std::optional<QString> reason = unavailableReason(target)) {
+        button->setToolTip(*reason);
+    }
     connect(button, &QToolButton::clicked, this, [this, target] { selectTarget(target); });
     m_targetButtons.emplace_back(target, button);
 
@@ -148,7 +168,9 @@ QWidget* BuildWindow::makeTargetButton(const std::string& target) {
     if (isDesktop(target) && target != hostTarget()) {
         auto* tag = makeLabel(QStringLiteral("HOST"), "hostTag", cell);
         tag->setObjectName(text("hostTag-" + target));
-        tag->setToolTip(QStringLiteral("Best built on its target operating system"));
+        tag->setProperty("hostTag", true);
+        tag->setToolTip(
+            unavailableReason(target).value_or(QStringLiteral("Best built on its target operating system")));
         tag->setAlignment(Qt::AlignCenter);
         layout->addWidget(tag);
     }
@@ -299,13 +321,29 @@ void BuildWindow::buildLayout() {
     m_warning = makeLabel(QString(), "warning", this);
     m_progress = makeLabel(QString(), "progress", this);
     m_errorBox = makeLabel(QString(), "errorBox", this);
-    m_errorBox->setStyleSheet(QStringLiteral("QLabel { border: 1px solid #74413d; color: #ffbbb5; padding: 6px; }"));
     m_errorBox->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_resultBox = makeLabel(QString(), "resultBox", this);
     m_resultBox->setTextInteractionFlags(Qt::TextSelectableByMouse);
     for (QLabel* label : {m_warning, m_progress, m_errorBox, m_resultBox}) {
         layout->addWidget(label);
     }
+    auto* after = new QHBoxLayout;
+    m_openFolder = new QPushButton(style()->standardIcon(QStyle::SP_DirOpenIcon), QStringLiteral("Open Folder"), this);
+    m_openFolder->setObjectName(QStringLiteral("openFolderButton"));
+    connect(m_openFolder, &QPushButton::clicked, this,
+            [this] { QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(resultPath()))); });
+    m_runGame = new QPushButton(style()->standardIcon(QStyle::SP_MediaPlay), QStringLiteral("Run Game"), this);
+    m_runGame->setObjectName(QStringLiteral("runGameButton"));
+    connect(m_runGame, &QPushButton::clicked, this, [this] {
+        const QString program = QString::fromStdString(builtProgram());
+        if (!QProcess::startDetached(program, {}, QFileInfo(program).absolutePath())) {
+            m_editor.addConsole("error", "The built game could not be started: " + builtProgram(), "Builder");
+        }
+    });
+    after->addWidget(m_openFolder);
+    after->addWidget(m_runGame);
+    after->addStretch(1);
+    layout->addLayout(after);
 
     // Footer
     auto* footer = new QHBoxLayout;
@@ -325,7 +363,7 @@ void BuildWindow::buildLayout() {
 }
 
 void BuildWindow::selectTarget(const std::string& target) {
-    if (m_building) {
+    if (m_building || unavailableReason(info(target).id)) {
         return;
     }
     m_target = info(target).id;
@@ -384,7 +422,7 @@ void BuildWindow::refresh() {
 
     for (const auto& [target, button] : m_targetButtons) {
         button->setChecked(target == m_target);
-        button->setEnabled(!m_building);
+        button->setEnabled(!m_building && !unavailableReason(target));
     }
     m_closeButton->setEnabled(!m_building);
     m_closeFooter->setEnabled(!m_building);
@@ -420,9 +458,6 @@ void BuildWindow::refresh() {
                                         "overwritten.");
     if (m_bridge != nullptr && portable) {
         outputNote += " Creates a portable folder containing the game executable and its game data directory.";
-    } else if (m_bridge != nullptr) {
-        outputNote += " Builds run via Bun or Node.js on this machine. If a build won't start, install one of them, or "
-                      "point ZANTU_BUN_PATH / ZANTU_NODE_PATH at its executable.";
     }
     m_outputNote->setText(outputNote);
 
@@ -461,6 +496,8 @@ void BuildWindow::refresh() {
                              " · " + QString::number(assets) + (assets == 1 ? " asset" : " assets"));
     }
     m_resultBox->setVisible(m_result.has_value());
+    m_openFolder->setVisible(m_result.has_value() && !resultPath().empty());
+    m_runGame->setVisible(m_result.has_value() && !builtProgram().empty());
 
     m_footerNote->setText(isDesktop(m_target) ? QStringLiteral("The portable runner opens directly in Game Mode.")
                                               : QStringLiteral("Editor UI is not loaded by game exports."));
@@ -479,6 +516,14 @@ void BuildWindow::build() {
     }
     if (m_outputDirectory.empty()) {
         m_error = "Choose an output directory before building.";
+        refresh();
+        return;
+    }
+    // A folder typed or chosen that does not exist yet is made, as the folder dialog would have.
+    std::error_code folderError;
+    std::filesystem::create_directories(std::filesystem::path(m_outputDirectory), folderError);
+    if (folderError) {
+        m_error = "Could not create the output folder " + m_outputDirectory + ": " + folderError.message();
         refresh();
         return;
     }
@@ -514,6 +559,24 @@ void BuildWindow::finishBuild(std::optional<Json> result, std::string error) {
     m_building = false;
     refresh();
     emit buildFinished();
+}
+
+std::string BuildWindow::resultPath() const {
+    const Json path = m_result ? m_result->value("outputPath", Json()) : Json();
+    return path.is_string() ? path.get<std::string>() : std::string();
+}
+
+std::string BuildWindow::builtProgram() const {
+    // The host's own portable game lists its program first; other targets have nothing this machine runs.
+    if (!m_result || m_result->value("target", Json()) != Json(hostTarget())) {
+        return {};
+    }
+    const Json artifacts = m_result->value("artifactPaths", Json::array());
+    if (!artifacts.is_array() || artifacts.empty() || !artifacts.front().is_string()) {
+        return {};
+    }
+    const std::string program = artifacts.front().get<std::string>();
+    return QFileInfo(QString::fromStdString(program)).isExecutable() ? program : std::string();
 }
 
 void BuildWindow::reject() {

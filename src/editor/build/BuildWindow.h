@@ -105,12 +105,18 @@ private:
     void finishBuild(std::optional<Json> result, std::string error);
     std::string hostTarget() const;
     std::string projectName() const;
+    /// Why this host cannot build a target (shown on its disabled button), or nothing when it can.
+    std::optional<QString> unavailableReason(const std::string& target) const;
+    /// The last result's output folder, or empty.
+    std::string resultPath() const;
+    /// The program of the last result when it is this host's own portable game, or empty.
+    std::string builtProgram() const;
 
     BuildEditorContext& m_editor;
     BuildBridge* m_bridge;
 
     // Options
-    std::string m_target = "web";
+    std::string m_target;
     std::string m_outputDirectory;
 
     // State
@@ -148,6 +154,8 @@ private:
     QLabel* m_progress = nullptr;
     QLabel* m_errorBox = nullptr;
     QLabel* m_resultBox = nullptr;
+    QPushButton* m_openFolder = nullptr;
+    QPushButton* m_runGame = nullptr;
     QLabel* m_footerNote = nullptr;
     QPushButton* m_closeFooter = nullptr;
     QPushButton* m_buildButton = nullptr;

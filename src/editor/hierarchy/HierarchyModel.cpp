@@ -44,12 +44,7 @@ std::unique_ptr<std::unordered_set<std::string>> hierarchyFilter(const SceneData
 HierarchyModel::HierarchyModel(EditorStore& store, QObject* parent) : QAbstractItemModel(parent), m_store(store) {
     follow(store.getState());
     const auto shown = [](const EditorState& s) {
-        ScenePtr scene;
-        try {
-            scene = s.activeScene();
-        } catch (const std::exception&) {
-        }
-        return std::make_tuple(scene, s.selectedIds, s.searchQuery);
+        return std::make_tuple(s.findActiveScene(), s.selectedIds, s.searchQuery);
     };
     m_subscription = ScopedSubscription(
         subscribeSelector(m_store, shown, [this](const auto&, const auto&) { follow(m_store.getState()); }));
@@ -71,11 +66,7 @@ std::vector<std::string> HierarchyModel::subtree(const SceneData& scene, const s
 }
 
 void HierarchyModel::follow(const EditorState& state) {
-    ScenePtr scene;
-    try {
-        scene = state.activeScene();
-    } catch (const std::exception&) {
-    }
+    const ScenePtr scene = state.findActiveScene();
     const bool sceneChanged = scene != m_scene || state.searchQuery != m_query;
     if (sceneChanged) {
         if (!scene || !m_scene || !sameShape(*scene, state.searchQuery)) {

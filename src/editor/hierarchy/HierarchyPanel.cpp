@@ -1,5 +1,6 @@
 #include "editor/hierarchy/HierarchyPanel.h"
 
+#include "editor/hierarchy/HierarchyRowDelegate.h"
 #include "editor/theme/theme.h"
 
 #include <QAction>
@@ -37,13 +38,17 @@ public:
         setDragDropMode(QAbstractItemView::DragDrop);
         setDefaultDropAction(Qt::MoveAction);
         setContextMenuPolicy(Qt::CustomContextMenu);
+        setMouseTracking(true);
         setObjectName(QStringLiteral("hierarchyTree"));
     }
 
 protected:
     void mousePressEvent(QMouseEvent* event) override {
         const QModelIndex index = indexAt(event->position().toPoint());
-        if (event->button() == Qt::LeftButton && index.isValid()) {
+        // A press on the enable toggle flips the entity without selecting it.
+        const bool onToggle = index.isValid() &&
+                              HierarchyRowDelegate::toggleRect(visualRect(index)).contains(event->position().toPoint());
+        if (event->button() == Qt::LeftButton && index.isValid() && !onToggle) {
             const auto* model = static_cast<HierarchyModel*>(this->model());
             m_click(model->entityId(index), (event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) != 0);
         }
@@ -53,6 +58,11 @@ protected:
 private:
     Click m_click;
 };
+
+/// Keys as this platform writes them ("Ctrl+V" here, "⌘V" on a Mac).
+QString nativeKeys(const QString& portable) {
+    return QKeySequence(portable, QKeySequence::PortableText).toString(QKeySequence::NativeText);
+}
 
 QToolButton* headerButton(const QString& iconName, const QString& tip, QWidget* parent) {
     auto* button = new QToolButton(parent);
@@ -86,7 +96,7 @@ HierarchyPanel::HierarchyPanel(EditorStore& store, QWidget* parent) : QWidget(pa
 
     m_search = new QLineEdit(this);
     m_search->setPlaceholderText(QStringLiteral("Search objects"));
-    m_search->setToolTip(QStringLiteral("⌘K"));
+    m_search->setToolTip(nativeKeys(QStringLiteral("Ctrl+K")));
     m_search->setClearButtonEnabled(true);
     m_search->setText(QString::fromStdString(store.getState().searchQuery));
     connect(m_search, &QLineEdit::textEdited, this,
@@ -107,8 +117,14 @@ HierarchyPanel::HierarchyPanel(EditorStore& store, QWidget* parent) : QWidget(pa
 
     m_tree = new EntityTree(
         m_model, [this](const std::string& id, bool subtree) { clickEntity(id, subtree); }, this);
-    m_tree->expandAll();
-    connect(m_model, &QAbstractItemModel::modelReset, m_tree, &QTreeView::expandAll);
+    m_tree->setItemDelegate(new HierarchyRowDelegate(
+        [this](const std::string& id, bool enable) { m_store.updateEntity(id, {.enabled = enable}); }, m_tree));
+    restoreExpansion();
+    // Rows start expanded; a row the user collapsed stays collapsed when the rows are rebuilt (an edit, a
+    // search, another scene and back).
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] { restoreExpansion(); });
+    connect(m_tree, &QTreeView::collapsed, this, [this](const QModelIndex& index) { rememberExpansion(index, false); });
+    connect(m_tree, &QTreeView::expanded, this, [this](const QModelIndex& index) { rememberExpansion(index, true); });
     connect(m_tree, &QTreeView::customContextMenuRequested, this, [this](const QPoint& at) {
         const QModelIndex index = m_tree->indexAt(at);
         const QPoint global = m_tree->viewport()->mapToGlobal(at);
@@ -136,17 +152,48 @@ HierarchyPanel::HierarchyPanel(EditorStore& store, QWidget* parent) : QWidget(pa
         [this](const auto&, const auto&) { refreshSceneRow(); }));
 }
 
+void HierarchyPanel::rememberExpansion(const QModelIndex& index, bool expanded) {
+    // While a search shows its matches every row is open; that is not the user's choice.
+    if (m_restoring || !m_store.getState().searchQuery.empty()) {
+        return;
+    }
+    std::unordered_set<std::string>& collapsed = m_collapsed[m_store.getState().project->activeSceneId];
+    if (expanded) {
+        collapsed.erase(m_model->entityId(index));
+    } else {
+        collapsed.insert(m_model->entityId(index));
+    }
+}
+
+void HierarchyPanel::restoreExpansion() {
+    m_restoring = true;
+    m_tree->expandAll();
+    const EditorState& state = m_store.getState();
+    if (state.searchQuery.empty()) {
+        if (const auto found = m_collapsed.find(state.project->activeSceneId); found != m_collapsed.end()) {
+            for (const std::string& id : found->second) {
+                const QModelIndex index = m_model->indexOf(id);
+                if (index.isValid()) {
+                    m_tree->collapse(index);
+                }
+            }
+        }
+    }
+    m_restoring = false;
+}
+
+bool HierarchyPanel::isCollapsed(const std::string& entityId) const {
+    const QModelIndex index = m_model->indexOf(entityId);
+    return index.isValid() && !m_tree->isExpanded(index);
+}
+
 QString HierarchyPanel::sceneRowText() const {
     return m_sceneName->text() + QLatin1Char(' ') + m_sceneCount->text();
 }
 
 void HierarchyPanel::refreshSceneRow() {
     const EditorState& state = m_store.getState();
-    ScenePtr scene;
-    try {
-        scene = state.activeScene();
-    } catch (const std::exception&) {
-    }
+    const ScenePtr scene = state.findActiveScene();
     m_sceneName->setText(scene ? QString::fromStdString(scene->name) : QString());
     const auto count = scene ? scene->entities.size() : 0;
     m_sceneCount->setText(count == 1 ? QStringLiteral("1 object") : QStringLiteral("%1 objects").arg(count));
@@ -160,7 +207,9 @@ void HierarchyPanel::clickEntity(const std::string& entityId, bool subtree) {
         m_store.selectEntity(entityId);
         return;
     }
-    const ScenePtr scene = m_store.getState().activeScene();
+    const ScenePtr scene = m_store.getState().findActiveScene();
+    if (!scene)
+        return;
     m_store.selectEntities(HierarchyModel::subtree(*scene, entityId), true);
 }
 
@@ -179,7 +228,8 @@ void HierarchyPanel::showEntityMenu(const QPoint& at, const std::string& entityI
                                                          entityId) != state.selectedIds->end();
     if (!selected)
         m_store.selectEntity(entityId);
-    const EntityData* entity = m_store.getState().activeScene()->findEntity(entityId);
+    const ScenePtr scene = m_store.getState().findActiveScene();
+    const EntityData* entity = scene ? scene->findEntity(entityId) : nullptr;
     if (!entity)
         return;
     const bool enabled = entity->enabled;
@@ -194,18 +244,23 @@ void HierarchyPanel::showEntityMenu(const QPoint& at, const std::string& entityI
     menu.addAction(QStringLiteral("Create Text Child"), this, [this, entityId] {
         m_store.createTextEntity("Text", {0, 0}, entityId);
     });
-    menu.addAction(QStringLiteral("Paste as Child\t⌘V"), this, [this, entityId] { m_store.pasteClipboard(entityId); });
+    menu.addAction(QStringLiteral("Paste as Child\t") + nativeKeys(QStringLiteral("Ctrl+V")), this,
+                   [this, entityId] { m_store.pasteClipboard(entityId); });
     menu.addSeparator();
-    menu.addAction(QStringLiteral("Rename\tF2"), this, [this, entityId] { startRename(entityId); });
-    menu.addAction(QStringLiteral("Duplicate\t⌘D"), this, [this] { m_store.duplicateSelection(); });
-    menu.addAction(QStringLiteral("Copy\t⌘C"), this, [this] { m_store.copySelection(); });
+    menu.addAction(QStringLiteral("Rename\t") + nativeKeys(QStringLiteral("F2")), this,
+                   [this, entityId] { startRename(entityId); });
+    menu.addAction(QStringLiteral("Duplicate\t") + nativeKeys(QStringLiteral("Ctrl+D")), this,
+                   [this] { m_store.duplicateSelection(); });
+    menu.addAction(QStringLiteral("Copy\t") + nativeKeys(QStringLiteral("Ctrl+C")), this,
+                   [this] { m_store.copySelection(); });
     menu.addAction(enabled ? QStringLiteral("Disable") : QStringLiteral("Enable"), this,
                    [this, entityId, enabled] { m_store.updateEntity(entityId, {.enabled = !enabled}); });
     if (hasParent) {
         menu.addAction(QStringLiteral("Move to Scene Root"), this,
                        [this, entityId] { m_store.reparentEntity(entityId, std::nullopt); });
     }
-    menu.addAction(QStringLiteral("Delete\tDel"), this, [this] { m_store.deleteSelection(); });
+    menu.addAction(QStringLiteral("Delete\t") + nativeKeys(QStringLiteral("Del")), this,
+                   [this] { m_store.deleteSelection(); });
     menu.exec(at);
 }
 

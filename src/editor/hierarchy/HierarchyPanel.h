@@ -4,6 +4,10 @@
 
 #include <QWidget>
 
+#include <map>
+#include <string>
+#include <unordered_set>
+
 class QLabel;
 class QLineEdit;
 class QTreeView;
@@ -27,12 +31,16 @@ public:
     /// A click on an entity's row, as the tree reports it: single selection, or with `subtree` (Cmd/Ctrl)
     /// the entity and all its descendants toggled.
     void clickEntity(const std::string& entityId, bool subtree);
+    /// Whether an entity's row is shown collapsed.
+    bool isCollapsed(const std::string& entityId) const;
 
 private:
     void showEntityMenu(const QPoint& at, const std::string& entityId);
     void showSceneMenu(const QPoint& at);
     void refreshSceneRow();
     void startRename(const std::string& entityId);
+    void rememberExpansion(const QModelIndex& index, bool expanded);
+    void restoreExpansion();
 
     EditorStore& m_store;
     ScopedSubscription m_subscription;
@@ -42,6 +50,9 @@ private:
     QLabel* m_sceneName = nullptr;
     QLabel* m_sceneCount = nullptr;
     QLabel* m_empty = nullptr;
+    /// The rows the user collapsed, by scene id (entity ids are unique within a scene only).
+    std::map<std::string, std::unordered_set<std::string>> m_collapsed;
+    bool m_restoring = false;
 };
 
 } // namespace zantu::editor

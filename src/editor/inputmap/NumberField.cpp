@@ -71,9 +71,8 @@ NumberField::NumberField(EditorStore& store, const QString& label, Range range, 
         m_slider->setAccessibleName(label);
         scrollPastUnlessFocused(m_slider);
         connect(m_slider, &QSlider::sliderPressed, this, [this] {
-            if (!m_dragging) {
-                m_dragging = true;
-                m_store.beginHistoryTransaction();
+            if (!m_drag) {
+                m_drag.emplace(m_store.transaction());
             }
         });
         connect(m_slider, &QSlider::sliderReleased, this, &NumberField::endDrag);
@@ -96,10 +95,7 @@ NumberField::~NumberField() {
 }
 
 void NumberField::endDrag() {
-    if (m_dragging) {
-        m_dragging = false;
-        m_store.endHistoryTransaction();
-    }
+    m_drag.reset();
 }
 
 int NumberField::sliderPosition(double value) const {

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "editor/store/EditorStore.h"
+
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QDoubleSpinBox;
 class QLabel;
@@ -53,7 +56,8 @@ private:
     QLabel* m_label = nullptr;
     QDoubleSpinBox* m_spin = nullptr;
     QSlider* m_slider = nullptr;
-    bool m_dragging = false;
+    /// Open while the slider is held: the drag is one undo step.
+    std::optional<HistoryTransaction> m_drag;
 };
 
 } // namespace zantu::editor

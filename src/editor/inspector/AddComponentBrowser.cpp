@@ -113,17 +113,13 @@ void AddComponentBrowser::add(const ComponentCatalogueEntry& entry) {
         return;
     const std::string entityId = m_entity->id;
     // An entry that adds a component with its companion (a button with its anchor) is one undo step.
-    const bool several = added.size() > 1 && !m_store.inHistoryTransaction();
-    if (several)
-        m_store.beginHistoryTransaction();
+    const HistoryTransaction step = m_store.transaction();
     try {
         for (const ComponentPtr& component : added)
             m_store.updateComponent(entityId, component);
     } catch (const std::exception& error) {
         m_store.addConsole(ConsoleLevel::Error, error.what(), "Inspector");
     }
-    if (several)
-        m_store.endHistoryTransaction();
 }
 
 std::vector<QPushButton*> AddComponentBrowser::entryButtons() const {

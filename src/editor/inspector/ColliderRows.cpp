@@ -35,11 +35,8 @@ namespace zantu::editor {
 namespace {
 
 const EntityData* cardEntity(const ComponentCard& card) {
-    try {
-        return card.store().getState().activeScene()->findEntity(card.entityId());
-    } catch (const std::exception&) {
-        return nullptr;
-    }
+    const ScenePtr scene = card.store().getState().findActiveScene();
+    return scene ? scene->findEntity(card.entityId()) : nullptr;
 }
 
 QWidget* xyPair(QWidget* parent, const FieldMeta& meta, QDoubleSpinBox*& x, QDoubleSpinBox*& y) {
@@ -374,11 +371,8 @@ GeneratorOutcome runGenerator(GeneratedColliderKind kind, const SpriteRendererCo
 }
 
 void finishGeneration(EditorStore& store, const std::string& entityId, const GeneratorOutcome& outcome) {
-    const EntityData* entity = nullptr;
-    try {
-        entity = store.getState().activeScene()->findEntity(entityId);
-    } catch (const std::exception&) {
-    }
+    const ScenePtr scene = store.getState().findActiveScene();
+    const EntityData* entity = scene ? scene->findEntity(entityId) : nullptr;
     if (!outcome.collider || !entity) {
         store.addConsole(ConsoleLevel::Error,
                          outcome.error.empty() ? std::string("Collider generation failed") : outcome.error, "Collider");

@@ -5,10 +5,10 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QEvent>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QEvent>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -198,25 +198,22 @@ void ComponentCard::setDocumentation(std::function<void(const std::string& entry
     m_openDocumentation = std::move(open);
     const bool available = static_cast<bool>(m_openDocumentation);
     m_help->setEnabled(available);
-    m_help->setToolTip(available ? m_help->accessibleName()
-                                 : QStringLiteral("%1 (the scripting help is not part of this build)")
-                                       .arg(m_help->accessibleName()));
+    m_help->setToolTip(
+        available ? m_help->accessibleName()
+                  : QStringLiteral("%1 (the scripting help is not part of this build)").arg(m_help->accessibleName()));
 }
 
 bool ComponentCard::live() const {
     // A field that finishes its edit as the inspector leaves (the entity was deleted, an undo removed it,
     // another scene became active) has nothing left to write to.
-    try {
-        const EntityData* entity = m_store.getState().activeScene()->findEntity(m_entityId);
-        if (!entity)
-            return false;
-        const bool byId = m_component->componentType().multiple;
-        return std::any_of(entity->components.begin(), entity->components.end(), [&](const ComponentPtr& c) {
-            return c->type() == m_component->type() && (!byId || c->id == m_component->id);
-        });
-    } catch (const std::exception&) {
+    const ScenePtr scene = m_store.getState().findActiveScene();
+    const EntityData* entity = scene ? scene->findEntity(m_entityId) : nullptr;
+    if (!entity)
         return false;
-    }
+    const bool byId = m_component->componentType().multiple;
+    return std::any_of(entity->components.begin(), entity->components.end(), [&](const ComponentPtr& c) {
+        return c->type() == m_component->type() && (!byId || c->id == m_component->id);
+    });
 }
 
 void ComponentCard::addCustomRow(const FieldInfo* field, const QString& label, QWidget* editor,
@@ -235,9 +232,9 @@ void ComponentCard::addCustomRow(const FieldInfo* field, const QString& label, Q
     m_rows.push_back(std::move(row));
     if (followsProject && !m_followsProject) {
         m_followsProject = true;
-        m_projectSubscription = ScopedSubscription(
-            subscribeSelector(m_store, [](const EditorState& state) { return state.project; },
-                              [this](const ProjectPtr&, const ProjectPtr&) { refreshRows(true); }));
+        m_projectSubscription = ScopedSubscription(subscribeSelector(
+            m_store, [](const EditorState& state) { return state.project; },
+            [this](const ProjectPtr&, const ProjectPtr&) { refreshRows(true); }));
     }
 }
 
@@ -298,11 +295,8 @@ void ComponentCard::addRow(const FieldInfo& field) {
         percent->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         layout->addWidget(slider, 1);
         layout->addWidget(percent);
-        connect(slider, &QSlider::sliderPressed, this, [this] { m_store.beginHistoryTransaction(); });
-        connect(slider, &QSlider::sliderReleased, this, [this] {
-            if (m_store.inHistoryTransaction())
-                m_store.endHistoryTransaction();
-        });
+        connect(slider, &QSlider::sliderPressed, this, [this] { m_sliderGesture.emplace(m_store.transaction()); });
+        connect(slider, &QSlider::sliderReleased, this, [this] { m_sliderGesture.reset(); });
         connect(slider, &QSlider::valueChanged, this, [this, &field, percent](int value) {
             percent->setText(QStringLiteral("%1%").arg(value));
             writeField(field, value / 100.0);

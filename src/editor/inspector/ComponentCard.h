@@ -1,7 +1,7 @@
 #pragma once
 
-#include "editor/store/EditorStore.h"
 #include "editor/inspector/InspectorFields.h"
+#include "editor/store/EditorStore.h"
 #include "editor/store/StoreSelectors.h"
 
 #include <QFrame>
@@ -37,8 +37,8 @@ void setNumberBox(QDoubleSpinBox* box, double value);
 /// with the field's range and step, option list, colour button, text, X/Y pair for vectors; other values are
 /// shown read-only). The few rows a plain field cannot describe (point lists, composite shapes, asset and
 /// entity lists, the collider generator) are written by hand (`handWrittenRows.cpp` and its group files) and
-/// placed here by `addHandWrittenRow`. Every edit writes the whole edited component through the store. `show` refreshes the
-/// values in place, so a card keeps its widgets (and the keyboard focus) while its component changes.
+/// placed here by `addHandWrittenRow`. Every edit writes the whole edited component through the store. `show` refreshes
+/// the values in place, so a card keeps its widgets (and the keyboard focus) while its component changes.
 class ComponentCard final : public QFrame {
 public:
     ComponentCard(EditorStore& store, std::string entityId, const ComponentPtr& component, QWidget* parent = nullptr);
@@ -91,6 +91,8 @@ private:
     void refreshRows(bool projectOnly);
 
     EditorStore& m_store;
+    /// Open while a percentage slider is held: the drag is one undo step.
+    std::optional<HistoryTransaction> m_sliderGesture;
     std::string m_entityId;
     ComponentPtr m_component;
     QFormLayout* m_form = nullptr;

@@ -30,20 +30,6 @@ QLabel* axisCaption(const QString& text, QWidget* parent) {
 
 } // namespace
 
-void HistoryGesture::begin() {
-    if (m_open)
-        return;
-    m_open = true;
-    m_store.beginHistoryTransaction();
-}
-
-void HistoryGesture::end() {
-    if (!m_open)
-        return;
-    m_open = false;
-    m_store.endHistoryTransaction();
-}
-
 NumberLimits limitsOf(const FieldMeta& meta) {
     return {.min = meta.min, .max = meta.max, .step = meta.step, .integer = meta.integer};
 }
@@ -179,7 +165,7 @@ void PairField::resizeEvent(QResizeEvent* event) {
 // ---- SliderNumberField -------------------------------------------------------------------------------------
 
 SliderNumberField::SliderNumberField(EditorStore& store, const NumberLimits& limits, QWidget* parent)
-    : QWidget(parent), m_limits(limits), m_gesture(store) {
+    : QWidget(parent), m_limits(limits), m_store(store) {
     const double span = *limits.max - *limits.min;
     m_step = limits.step && *limits.step > 0 ? *limits.step : (limits.integer ? 1 : span / 100);
     if (span / m_step > kMaxSliderPositions)
@@ -195,8 +181,8 @@ SliderNumberField::SliderNumberField(EditorStore& store, const NumberLimits& lim
     m_box->setMaximumWidth(72);
     layout->addWidget(m_slider, 3);
     layout->addWidget(m_box, 1);
-    connect(m_slider, &QSlider::sliderPressed, this, [this] { m_gesture.begin(); });
-    connect(m_slider, &QSlider::sliderReleased, this, [this] { m_gesture.end(); });
+    connect(m_slider, &QSlider::sliderPressed, this, [this] { m_gesture.emplace(m_store.transaction()); });
+    connect(m_slider, &QSlider::sliderReleased, this, [this] { m_gesture.reset(); });
     connect(m_slider, &QSlider::valueChanged, this, [this](int position) {
         const double value = sliderValue(position);
         m_box->showValue(value);

@@ -19,23 +19,6 @@ class QSlider;
 
 namespace zantu::editor {
 
-/// Keeps one store history transaction open for the length of a gesture (a slider drag), so the whole
-/// gesture is one undo step. Ends the transaction when the gesture ends or the owner goes away mid-gesture.
-class HistoryGesture {
-public:
-    explicit HistoryGesture(EditorStore& store) : m_store(store) {}
-    ~HistoryGesture() { end(); }
-    HistoryGesture(const HistoryGesture&) = delete;
-    HistoryGesture& operator=(const HistoryGesture&) = delete;
-
-    void begin();
-    void end();
-
-private:
-    EditorStore& m_store;
-    bool m_open = false;
-};
-
 /// The limits of a number editor.
 struct NumberLimits {
     std::optional<double> min;
@@ -85,7 +68,7 @@ private:
 };
 
 /// A number field with a slider beside it for a value with both ends known. A slider drag is one store
-/// history step (through HistoryGesture); every value on the way is reported so the scene follows the drag.
+/// history step (one store transaction); every value on the way is reported so the scene follows the drag.
 class SliderNumberField final : public QWidget {
 public:
     SliderNumberField(EditorStore& store, const NumberLimits& limits, QWidget* parent = nullptr);
@@ -103,7 +86,9 @@ private:
     double m_step = 1;
     NumberBox* m_box = nullptr;
     QSlider* m_slider = nullptr;
-    HistoryGesture m_gesture;
+    EditorStore& m_store;
+    /// Open while the slider is held.
+    std::optional<HistoryTransaction> m_gesture;
 };
 
 /// A colour swatch button showing its hex value in capitals; a click opens QColorDialog. `changed` gets

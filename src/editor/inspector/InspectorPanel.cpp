@@ -11,15 +11,15 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QScrollBar>
-#include <QSlider>
 #include <QEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalBlocker>
+#include <QSlider>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -125,12 +125,9 @@ InspectorPanel::InspectorPanel(EditorStore& store, QWidget* parent) : QScrollAre
     const auto shown = [](const EditorState& s) {
         EntityPtr entity;
         if (s.selectedIds && s.selectedIds->size() == 1) {
-            try {
-                const ScenePtr scene = s.activeScene();
+            if (const ScenePtr scene = s.findActiveScene())
                 if (const auto index = scene->indexOf(s.selectedIds->front()))
                     entity = scene->entities[*index];
-            } catch (const std::exception&) {
-            }
         }
         // The project too: script cards show assets (names, exposed properties) and the layer list settings.
         return std::make_tuple(s.selectedIds, entity, entity ? s.project : ProjectPtr());
@@ -263,15 +260,14 @@ void InspectorPanel::follow() {
     const std::size_t count = state.selectedIds ? state.selectedIds->size() : 0;
     EntityPtr entity;
     if (count == 1) {
-        try {
-            const ScenePtr scene = state.activeScene();
+        if (const ScenePtr scene = state.findActiveScene())
             if (const auto index = scene->indexOf(state.selectedIds->front()))
                 entity = scene->entities[*index];
-        } catch (const std::exception&) {
-        }
     }
     // Another subject (another entity, the settings, the multi-selection notice) starts at the top.
-    const std::string subject = entity ? entity->id : count == 0 ? std::string("\n-settings") : std::string("\n-several");
+    const std::string subject = entity       ? entity->id
+                                : count == 0 ? std::string("\n-settings")
+                                             : std::string("\n-several");
     if (subject != m_subject) {
         m_subject = subject;
         verticalScrollBar()->setValue(0);
@@ -384,14 +380,10 @@ void InspectorPanel::writeOrder(double value) {
     if (changed.empty())
         return;
     // One updateComponent per component, one undo step for the whole change.
-    const bool group = changed.size() > 1 && !m_store.inHistoryTransaction();
-    if (group)
-        m_store.beginHistoryTransaction();
+    const HistoryTransaction step = m_store.transaction();
     const std::string entityId = m_entity->id;
     for (ComponentPtr& component : changed)
         m_store.updateComponent(entityId, std::move(component));
-    if (group)
-        m_store.endHistoryTransaction();
 }
 
 void InspectorPanel::showTags(const EntityData& entity) {

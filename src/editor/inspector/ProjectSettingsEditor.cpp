@@ -4,9 +4,9 @@
 #include "shared/types/project.h"
 
 #include <QCheckBox>
+#include <QColorDialog>
 #include <QEvent>
 #include <QFontMetrics>
-#include <QColorDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -230,20 +230,13 @@ ProjectSettingsEditor::ProjectSettingsEditor(EditorStore& store, QWidget* parent
     m_matrix->setHorizontalSpacing(2);
     m_matrix->setVerticalSpacing(2);
     layout->addWidget(m_matrixHost);
-    layout->addWidget(hint(QStringLiteral("A ticked box lets its two layers collide. The grid is mirrored: both boxes of a pair "
-                                          "change together."),
-                           this));
+    layout->addWidget(
+        hint(QStringLiteral("A ticked box lets its two layers collide. The grid is mirrored: both boxes of a pair "
+                            "change together."),
+             this));
 
     m_subscription = ScopedSubscription(subscribeSelector(
-        m_store,
-        [](const EditorState& state) {
-            ScenePtr scene;
-            try {
-                scene = state.activeScene();
-            } catch (const std::exception&) {
-            }
-            return std::make_tuple(state.project, scene);
-        },
+        m_store, [](const EditorState& state) { return std::make_tuple(state.project, state.findActiveScene()); },
         [this](const auto&, const auto&) {
             m_dirty = true;
             if (isVisible())
@@ -265,11 +258,8 @@ QSlider* ProjectSettingsEditor::addSlider(QGridLayout* grid, int row, const QStr
     grid->addWidget(slider, row, 1);
     grid->addWidget(value, row, 2);
     // A drag writes many values; together they are one undo step.
-    connect(slider, &QSlider::sliderPressed, this, [this] { m_store.beginHistoryTransaction(); });
-    connect(slider, &QSlider::sliderReleased, this, [this] {
-        if (m_store.inHistoryTransaction())
-            m_store.endHistoryTransaction();
-    });
+    connect(slider, &QSlider::sliderPressed, this, [this] { m_sliderGesture.emplace(m_store.transaction()); });
+    connect(slider, &QSlider::sliderReleased, this, [this] { m_sliderGesture.reset(); });
     return slider;
 }
 
@@ -289,10 +279,8 @@ void ProjectSettingsEditor::refresh() {
     const EditorState& state = m_store.getState();
     const ProjectSettings& settings = state.project->settings;
     SceneSettings ambient;
-    try {
-        ambient = state.activeScene()->settings.value_or(SceneSettings{});
-    } catch (const std::exception&) {
-    }
+    if (const ScenePtr scene = state.findActiveScene())
+        ambient = scene->settings.value_or(SceneSettings{});
     const QString color =
         QString::fromStdString(ambient.ambientColor.empty() ? "#000000" : ambient.ambientColor).toUpper();
     m_ambientColor->setText(color);

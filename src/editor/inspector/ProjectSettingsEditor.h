@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,8 @@ private:
     std::vector<std::string> layers() const;
 
     EditorStore& m_store;
+    /// Open while a mixer slider is held: the drag is one undo step.
+    std::optional<HistoryTransaction> m_sliderGesture;
     ScopedSubscription m_subscription;
     QPushButton* m_ambientColor = nullptr;
     QSlider* m_ambientIntensity = nullptr;

@@ -274,11 +274,8 @@ void ScriptCard::writeProperty(const std::string& name, Json value) {
 bool ScriptCard::live() const {
     // A field that finishes its edit as the inspector leaves (another scene became active, the entity was
     // deleted) has nothing left to write to.
-    try {
-        return m_store.getState().activeScene()->findEntity(m_entityId) != nullptr;
-    } catch (const std::exception&) {
-        return false;
-    }
+    const ScenePtr scene = m_store.getState().findActiveScene();
+    return scene && scene->findEntity(m_entityId) != nullptr;
 }
 
 QWidget* ScriptCard::propertyEditor(const std::string& name) const {

@@ -10,11 +10,7 @@ namespace zantu::editor {
 namespace {
 
 ScenePtr activeSceneOf(const EditorStore& store) {
-    try {
-        return store.getState().activeScene();
-    } catch (const std::exception&) {
-        return nullptr;
-    }
+    return store.getState().findActiveScene();
 }
 
 bool acceptsAsset(const AssetData& asset, const std::vector<std::string_view>& types) {

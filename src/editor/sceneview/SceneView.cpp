@@ -1,9 +1,9 @@
 #include "editor/sceneview/SceneView.h"
 
 #include "editor/sceneview/GridLayer.h"
-#include "editor/sceneview/animationPreviewPose.h"
 #include "editor/sceneview/TileCursor.h"
 #include "editor/sceneview/TouchLayoutEditor.h"
+#include "editor/sceneview/animationPreviewPose.h"
 #include "editor/sceneview/sceneDrop.h"
 #include "engine/assets/assetKinds.h"
 #include "renderer/draw/Canvas.h"
@@ -26,14 +26,14 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
-#include <QKeyEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
-#include <QToolButton>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QOpenGLContext>
 #include <QPainter>
+#include <QToolButton>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -280,13 +280,8 @@ QString SceneView::readout() const {
 }
 
 QString SceneView::worldText() const {
-    std::size_t count = 0;
-    try {
-        if (const ScenePtr scene = m_store.getState().activeScene())
-            count = scene->entities.size();
-    } catch (const std::exception&) {
-        count = 0;
-    }
+    const ScenePtr scene = m_store.getState().findActiveScene();
+    const std::size_t count = scene ? scene->entities.size() : 0;
     return QStringLiteral("World   %1 objects").arg(count);
 }
 
@@ -538,8 +533,7 @@ bool SceneView::startTilePainting(Vector2 world) {
     drag.mode = DragMode::Tilemap;
     drag.entityId = id;
     drag.pointerStart = world;
-    m_store.beginHistoryTransaction(); // one stroke or fill, one undo step
-    drag.transaction = true;
+    drag.step.emplace(m_store.transaction()); // one stroke or fill, one undo step
     m_drag = std::move(drag);
     if (state.tilemapTool == TilemapTool::Rectangle) {
         m_drag->tileStart = world;
@@ -580,8 +574,7 @@ bool SceneView::startGizmoDrag(const std::string& handle, Vector2 world) {
         light && (drag.lightOnly || handle == "light-source")) {
         drag.lightStart = copyOf(*light);
     }
-    m_store.beginHistoryTransaction();
-    drag.transaction = true;
+    drag.step.emplace(m_store.transaction());
     m_drag = std::move(drag);
     return true;
 }
@@ -633,8 +626,7 @@ void SceneView::startSelectionDrag(QMouseEvent* event, Vector2 world) {
     } else {
         return;
     }
-    m_store.beginHistoryTransaction();
-    drag.transaction = true;
+    drag.step.emplace(m_store.transaction());
     m_drag = std::move(drag);
 }
 
@@ -820,10 +812,7 @@ void SceneView::endDrag() {
     static_cast<FillPreview*>(m_fillPreview)->setOutline({});
     if (!m_drag)
         return;
-    const bool transaction = m_drag->transaction;
-    m_drag.reset();
-    if (transaction)
-        m_store.endHistoryTransaction(); // one drag, one undo step
+    m_drag.reset(); // ends the drag's undo step
 }
 
 } // namespace zantu::editor

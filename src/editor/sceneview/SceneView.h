@@ -97,7 +97,8 @@ private:
         bool lightOnly = false;
         std::map<std::string, Vector2> worldStarts;
         std::map<std::string, Vector2> anchorStarts;
-        bool transaction = false;
+        /// The drag's undo step; a pan has none.
+        std::optional<HistoryTransaction> step;
     };
 
     void sceneChanged();

@@ -115,8 +115,7 @@ void TouchLayoutEditor::mousePressEvent(QMouseEvent* event) {
         event->accept(); // the scene below is not edited while the layout is
         return;
     }
-    m_drag = Drag{handle->id, handle->onCorner({p.x(), p.y()}), p, current};
-    m_store.beginHistoryTransaction(); // one drag, one undo step
+    m_drag = Drag{handle->id, handle->onCorner({p.x(), p.y()}), p, current, m_store.transaction()};
     event->accept();
     update();
 }
@@ -191,7 +190,6 @@ void TouchLayoutEditor::mouseReleaseEvent(QMouseEvent* event) {
 void TouchLayoutEditor::endDrag() {
     m_drag.reset();
     m_dragText.clear();
-    m_store.endHistoryTransaction();
     update();
 }
 

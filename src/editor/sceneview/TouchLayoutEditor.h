@@ -34,6 +34,8 @@ private:
         bool resize = false;
         QPointF start;
         TouchControlsSettings controls;
+        /// One drag, one undo step.
+        std::optional<HistoryTransaction> step;
     };
 
     void follow();

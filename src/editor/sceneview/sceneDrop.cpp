@@ -25,18 +25,6 @@ bool showsAsSprite(const AssetData& asset) {
     return asset.type == "image" || asset.type == "sprite-frame";
 }
 
-/// Closes the history transaction however the drop ends.
-class DropStep {
-public:
-    explicit DropStep(EditorStore& store) : m_store(store) { m_store.beginHistoryTransaction(); }
-    ~DropStep() { m_store.endHistoryTransaction(); }
-    DropStep(const DropStep&) = delete;
-    DropStep& operator=(const DropStep&) = delete;
-
-private:
-    EditorStore& m_store;
-};
-
 std::string counted(std::size_t n, const char* one, const char* many) {
     return std::to_string(n) + (n == 1 ? one : many);
 }
@@ -76,7 +64,7 @@ void dropIntoScene(EditorStore& store, const SceneDrop& drop, Vector2 at) {
     if (!project || drop.empty()) {
         return;
     }
-    DropStep step(store);
+    const HistoryTransaction step = store.transaction(); // one drop, one undo step, however it ends
     if (drop.prefabId) {
         store.instantiatePrefab(*drop.prefabId, at);
         return;

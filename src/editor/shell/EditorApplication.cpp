@@ -11,6 +11,7 @@ EditorApplication::EditorApplication(int& argc, char** argv) : QApplication(argc
 
 bool EditorApplication::notify(QObject* receiver, QEvent* event) {
     std::string message;
+    const bool drawing = event != nullptr && event->type() == QEvent::Paint;
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::exception& error) {
@@ -22,12 +23,12 @@ bool EditorApplication::notify(QObject* receiver, QEvent* event) {
     if (m_handler && !m_reporting) {
         // Reported after the failed event has unwound, so the handler may rebuild widgets freely; a handler
         // that fails itself is not re-entered.
-        QTimer::singleShot(0, this, [this, message] {
+        QTimer::singleShot(0, this, [this, message, drawing] {
             m_reporting = true;
             try {
-                m_handler(message);
+                m_handler(message, drawing);
             } catch (...) {
-                std::cerr << "Zantu: the recovery screen could not be shown\n";
+                std::cerr << "Zantu: the failure could not be reported\n";
             }
             m_reporting = false;
         });

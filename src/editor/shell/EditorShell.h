@@ -4,6 +4,7 @@
 #include "editor/launcher/TemplateChooser.h"
 #include "editor/sceneview/PlaySurface.h"
 #include "editor/shell/EditorBridge.h"
+#include "editor/shell/EditorCommands.h"
 #include "editor/store/EditorStore.h"
 
 #include <QWidget>
@@ -15,6 +16,7 @@
 #include <vector>
 
 class QHBoxLayout;
+class QKeyEvent;
 class QLabel;
 class QMenuBar;
 class QStackedWidget;
@@ -25,6 +27,7 @@ class ScriptCompiler;
 
 namespace zantu::editor {
 
+class EditorCommands;
 class EditorWorkspace;
 class ScriptWorkspace;
 class KeyboardShortcutsDialog;
@@ -51,6 +54,19 @@ struct ShellFileChoosers {
     std::function<std::optional<std::string>()> projectPath;
 };
 
+/// The answer to "Save changes to {project}?".
+enum class SaveChoice { Save, DontSave, Cancel };
+
+/// The questions the shell asks before work could be lost (tests answer them directly; the defaults are
+/// message boxes).
+struct ShellQuestions {
+    /// "Save changes to {project}?" with Save, Don't Save and Cancel.
+    std::function<SaveChoice(const std::string& projectName)> saveChanges;
+    /// Whether to bring back the unsaved changes of a project about to be opened from its file (true) or to
+    /// open the file and drop them (false).
+    std::function<bool(const std::string& projectName)> recoverChanges;
+};
+
 /// What the shell works with.
 struct ShellOptions {
     EditorStore* store = nullptr;
@@ -63,6 +79,8 @@ struct ShellOptions {
     ShellHooks hooks;
     /// Defaults to the system's file dialogs.
     ShellFileChoosers files;
+    /// Defaults to message boxes.
+    ShellQuestions questions;
     /// Starts a game inside the scene view for Play without the desktop bridge; none leaves Play unavailable there.
     PlaySurfaceFactory playSurfaces;
     /// Compiles saved and new scripts for the script workspace (which makes its own when none is given).
@@ -73,9 +91,10 @@ struct ShellOptions {
 };
 
 /// The editor window's content: the menu bar (with the project name and the save state at its right), then the
-/// project launcher until a project is opened or created, and the editor workspace from then on. It turns menu
-/// commands and keyboard shortcuts into store commands, drives Play, Pause and Stop, keeps the window title and
-/// the save indicator current, and shows the recovery screen when an event handler fails.
+/// project launcher until a project is opened or created, and the editor workspace from then on. Every menu
+/// item, toolbar button and shortcut is a command of its one table (EditorCommands); it drives Play, Pause and
+/// Stop, keeps the window title and the save indicator current, asks before unsaved work would be replaced or
+/// closed, and shows the recovery screen when drawing the interface fails.
 class EditorShell : public QWidget {
 public:
     /// The menu bar's height.
@@ -102,6 +121,15 @@ public:
     void runMenuItem(const std::string& commandId);
     /// Runs a menu command id as the launcher or the workspace understands it.
     void handleMenuCommand(const std::string& commandId);
+    /// The command table (its actions are what menus, toolbar and shortcuts share).
+    EditorCommands* commands() const { return m_commands; }
+
+    /// Runs `proceed` once unsaved work is safe: at once when there is none, else after "Save changes to
+    /// {project}?" is answered Save (and the save worked) or Don't Save; never after Cancel.
+    void whenWorkIsSafe(std::function<void()> proceed);
+    /// Commits the text field being typed into (its editing finishes as if the focus left), so Save, Play,
+    /// Build and a scene switch take what the user typed.
+    void commitTypedField();
 
     /// Play, Pause and Stop of the runtime mode (the Game Preview with the bridge, else in-editor play).
     void play();
@@ -112,6 +140,9 @@ public:
     void openTemplateChooser();
     /// Shows the recovery screen with an error's message.
     void showRecovery(const QString& message);
+    /// Reports a failure that escaped an event handler: to the console (level error, source "Editor"), and
+    /// when the interface failed to draw, with the recovery screen too.
+    void reportFailure(const std::string& message, bool whileDrawing);
     /// Rebuilds the workspace's widgets from the local workspace (the recovery screen's "Reload editor").
     void reloadEditor();
 
@@ -136,6 +167,10 @@ protected:
 
 private:
     void buildMenuBar();
+    std::vector<EditorCommand> makeCommands();
+    void refreshCommands();
+    bool handleKey(QObject* watched, QKeyEvent* key, bool shortcutOverride);
+    bool closeRequested();
     void buildWorkspace();
     void showEditor();
     void onStoreChanged(const EditorState& state);
@@ -150,14 +185,17 @@ private:
     void setLauncherError(const std::string& error);
     void listenForOpenedProjects();
 
+    /// Opens a project that replaces the open one (after whenWorkIsSafe); `unsaved` keeps it marked unsaved
+    /// (a project that exists in no file yet).
+    void openReplacing(ProjectPtr project, bool unsaved, const std::string& openedFrom);
+
     // Workspace commands.
-    void handleWorkspaceCommand(const std::string& commandId);
     void openProjectFromMenu();
     void exportProject();
     void importProject();
     void runHook(const std::function<void()>& hook, const char* feature);
+    /// Runs a text field's own slot ("undo", "copy") when the focus is in one; else the store command.
     void textFieldOr(const char* slot, const std::function<void()>& storeCommand);
-    bool runShortcut(QKeyEvent* key, bool perform);
 
     ShellOptions m_options;
     EditorStore& m_store;
@@ -165,6 +203,12 @@ private:
     bool m_editorShown = false;
 
     QMenuBar* m_menuBar = nullptr;
+    EditorCommands* m_commands = nullptr;
+    QMetaObject::Connection m_focusConnection;
+    /// The window the close question watches.
+    QWidget* m_watchedWindow = nullptr;
+    /// Set once the user allowed the window to close with unsaved work.
+    bool m_closeAllowed = false;
     /// Answers an open-project reply from the bridge: opens the project, or shows the launcher's error.
     std::function<void(HostReply)> openedProjectHandler();
 
@@ -189,6 +233,8 @@ private:
     std::unique_ptr<ScriptWorkspace> m_scripts;
     /// Whether the project or a script draft has unsaved changes.
     bool hasUnsavedChanges(const EditorState& state) const;
+    /// Saves every unsaved script text, then the project; `done` says whether everything was written.
+    void saveEverything(std::function<void(bool)> done);
 };
 
 /// The file name a project is exported under: its name trimmed and lower-cased, every run of characters other

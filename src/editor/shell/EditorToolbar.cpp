@@ -1,7 +1,6 @@
 #include "editor/shell/EditorToolbar.h"
 
-#include "editor/theme/theme.h"
-
+#include <QAction>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QStyle>
@@ -11,19 +10,15 @@ namespace zantu::editor {
 
 namespace {
 
+/// A toolbar button's object name and the command it shows.
 struct ToolButton {
-    TransformTool tool;
     const char* name;
-    const char* icon;
-    const char* tip;
+    const char* command;
 };
 
 constexpr ToolButton kTools[] = {
-    {TransformTool::Select, "tool-select", "tool-select", "Select (Q)"},
-    {TransformTool::Move, "tool-move", "tool-move", "Move (W)"},
-    {TransformTool::Rotate, "tool-rotate", "tool-rotate", "Rotate (E)"},
-    {TransformTool::Scale, "tool-scale", "tool-scale", "Scale (R)"},
-    {TransformTool::Collider, "tool-collider", "tool-collider", "Edit Collider"},
+    {"tool-select", "tool-select"}, {"tool-move", "tool-move"},         {"tool-rotate", "tool-rotate"},
+    {"tool-scale", "tool-scale"},   {"tool-collider", "tool-collider"},
 };
 
 QWidget* separator(QWidget* parent) {
@@ -56,52 +51,35 @@ EditorToolbar::EditorToolbar(ToolbarActions actions, QWidget* parent) : QWidget(
 
     auto* left = new QHBoxLayout;
     left->setSpacing(2);
+    const auto add = [&](QHBoxLayout* row, const char* name, const char* command) {
+        if (QToolButton* button = addButton(QString::fromLatin1(name), command)) {
+            row->addWidget(button);
+        }
+    };
+    const auto gap = [&] {
+        left->addSpacing(6);
+        left->addWidget(separator(this));
+        left->addSpacing(6);
+    };
     for (const ToolButton& tool : kTools) {
-        const TransformTool value = tool.tool;
-        QToolButton* button = addButton(QString::fromLatin1(tool.name), QString::fromLatin1(tool.icon),
-                                        QString::fromLatin1(tool.tip), [this, value] {
-                                            if (m_actions.setTool) {
-                                                m_actions.setTool(value);
-                                            }
-                                        });
-        button->setCheckable(true);
-        left->addWidget(button);
+        add(left, tool.name, tool.command);
     }
-    left->addSpacing(6);
-    left->addWidget(separator(this));
-    left->addSpacing(6);
-    left->addWidget(addButton(QStringLiteral("undoButton"), QStringLiteral("undo"), QStringLiteral("Undo"),
-                              [this] { m_actions.undo(); }));
-    left->addWidget(addButton(QStringLiteral("redoButton"), QStringLiteral("redo"), QStringLiteral("Redo"),
-                              [this] { m_actions.redo(); }));
-    left->addSpacing(6);
-    left->addWidget(separator(this));
-    left->addSpacing(6);
-    QToolButton* grid = addButton(QStringLiteral("gridButton"), QStringLiteral("grid"), QStringLiteral("Toggle grid"),
-                                  [this] { m_actions.toggleGrid(); });
-    grid->setCheckable(true);
-    QToolButton* snap = addButton(QStringLiteral("snapButton"), QStringLiteral("snap"),
-                                  QStringLiteral("Toggle grid snapping"), [this] { m_actions.toggleSnap(); });
-    snap->setCheckable(true);
-    left->addWidget(grid);
-    left->addWidget(snap);
-    left->addWidget(addButton(QStringLiteral("frameButton"), QStringLiteral("frame-all"), QStringLiteral("Frame all"),
-                              [this] { m_actions.frameAll(); }));
+    gap();
+    add(left, "undoButton", "undo");
+    add(left, "redoButton", "redo");
+    gap();
+    add(left, "gridButton", "toggle-grid");
+    add(left, "snapButton", "toggle-snap");
+    add(left, "frameButton", "frame-all");
 
     auto* centre = new QHBoxLayout;
     centre->setSpacing(4);
-    QToolButton* play = addButton(QStringLiteral("playButton"), QStringLiteral("play"), QStringLiteral("Play"),
-                                  [this] { m_actions.play(); });
-    play->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    play->setText(QStringLiteral("Play"));
-    QToolButton* pause = addButton(QStringLiteral("pauseButton"), QStringLiteral("pause"), QStringLiteral("Pause"),
-                                   [this] { m_actions.pause(); });
-    pause->setCheckable(true);
-    QToolButton* stop = addButton(QStringLiteral("stopButton"), QStringLiteral("stop"), QStringLiteral("Stop"),
-                                  [this] { m_actions.stop(); });
-    centre->addWidget(play);
-    centre->addWidget(pause);
-    centre->addWidget(stop);
+    add(centre, "playButton", "play");
+    if (QToolButton* play = button(QStringLiteral("playButton"))) {
+        play->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    }
+    add(centre, "pauseButton", "pause");
+    add(centre, "stopButton", "stop");
 
     auto* right = new QHBoxLayout;
     right->setSpacing(8);
@@ -126,17 +104,18 @@ EditorToolbar::EditorToolbar(ToolbarActions actions, QWidget* parent) : QWidget(
     layout->addWidget(rightBox, 1);
 }
 
-QToolButton* EditorToolbar::addButton(const QString& name, const QString& icon, const QString& tip,
-                                      std::function<void()> action) {
+QToolButton* EditorToolbar::addButton(const QString& name, const std::string& commandId) {
+    QAction* action = m_actions ? m_actions(commandId) : nullptr;
+    if (action == nullptr) {
+        return nullptr;
+    }
     auto* button = new QToolButton(this);
     button->setObjectName(name);
-    button->setIcon(theme::icon(icon));
+    button->setDefaultAction(action);
     button->setIconSize(QSize(18, 18));
-    button->setToolTip(tip);
-    button->setAccessibleName(tip);
+    button->setAccessibleName(action->text());
     button->setAutoRaise(true);
     button->setFocusPolicy(Qt::NoFocus);
-    connect(button, &QToolButton::clicked, this, [action = std::move(action)] { action(); });
     return button;
 }
 
@@ -149,25 +128,6 @@ QString EditorToolbar::statusText() const {
 }
 
 void EditorToolbar::setState(const ToolbarState& state) {
-    for (const ToolButton& tool : kTools) {
-        button(QString::fromLatin1(tool.name))->setChecked(state.tool == tool.tool);
-    }
-    button(QStringLiteral("undoButton"))->setEnabled(state.canUndo && state.storeEditing);
-    button(QStringLiteral("redoButton"))->setEnabled(state.canRedo && state.storeEditing);
-    button(QStringLiteral("gridButton"))->setChecked(state.gridVisible);
-    button(QStringLiteral("snapButton"))->setChecked(state.snapEnabled);
-
-    const bool playing = state.runtimeMode == "playing";
-    const bool paused = state.runtimeMode == "paused";
-    QToolButton* play = button(QStringLiteral("playButton"));
-    play->setText(paused ? QStringLiteral("Resume") : QStringLiteral("Play"));
-    play->setToolTip(play->text());
-    play->setEnabled(!playing);
-    QToolButton* pause = button(QStringLiteral("pauseButton"));
-    pause->setChecked(paused);
-    pause->setEnabled(playing);
-    button(QStringLiteral("stopButton"))->setEnabled(playing || paused);
-
     m_status->setText(runtimeStatusText(state.runtimeMode, state.withBridge));
     m_status->setProperty("mode", QString::fromStdString(state.runtimeMode));
     m_status->style()->unpolish(m_status);

@@ -6,33 +6,26 @@
 
 #include <functional>
 
+class QAction;
 class QLabel;
 class QToolButton;
 
 namespace zantu::editor {
 
-/// What the toolbar shows; the workspace derives it from the store.
+/// What the toolbar shows beside its commands' own state.
 struct ToolbarState {
-    TransformTool tool = TransformTool::Move;
-    bool canUndo = false;
-    bool canRedo = false;
-    /// The store's own play mode (in-editor play) is editing.
-    bool storeEditing = true;
-    bool gridVisible = true;
-    bool snapEnabled = true;
     /// "editing", "playing" or "paused": the Game Preview's with the bridge, else the store's.
     std::string runtimeMode = "editing";
     bool withBridge = false;
 };
 
-/// What the toolbar's buttons ask for.
-struct ToolbarActions {
-    std::function<void(TransformTool)> setTool;
-    std::function<void()> undo, redo, toggleGrid, toggleSnap, frameAll, play, pause, stop;
-};
+/// The toolbar's buttons are the command table's actions, found by command id ("undo", "tool-move"); an id
+/// without an action leaves its button out.
+using ToolbarActions = std::function<QAction*(const std::string& commandId)>;
 
 /// The editor toolbar: the transform tools, undo and redo, grid, snapping and frame all on the left; Play,
-/// Pause and Stop in the centre; the runtime status and "Local" on the right.
+/// Pause and Stop in the centre; the runtime status and "Local" on the right. Each button shows a command's
+/// action (QToolButton::setDefaultAction), so its text, tooltip, enabled and checked state are the action's.
 class EditorToolbar : public QWidget {
 public:
     /// The toolbar's height.
@@ -40,7 +33,7 @@ public:
 
     explicit EditorToolbar(ToolbarActions actions, QWidget* parent = nullptr);
 
-    /// Shows a state.
+    /// Shows the runtime status.
     void setState(const ToolbarState& state);
 
     /// The buttons by object name ("playButton", "undoButton", "tool-move"...), for tests.
@@ -49,7 +42,7 @@ public:
     QString statusText() const;
 
 private:
-    QToolButton* addButton(const QString& name, const QString& icon, const QString& tip, std::function<void()> action);
+    QToolButton* addButton(const QString& name, const std::string& commandId);
 
     ToolbarActions m_actions;
     QLabel* m_status = nullptr;

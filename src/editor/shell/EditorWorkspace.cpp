@@ -36,9 +36,10 @@ EditorWorkspace::EditorWorkspace(WorkspaceActions actions, QWidget* parent) : QW
     m_left = actions.hierarchy ? actions.hierarchy(nullptr)
                                : new EmptyDock(QStringLiteral("Hierarchy"),
                                                QStringLiteral("The scene's entity tree will live here."));
-    m_right = actions.inspector ? actions.inspector(nullptr)
-                                : new EmptyDock(QStringLiteral("Inspector"),
-                                                QStringLiteral("The selected entity's components will be edited here."));
+    m_right = actions.inspector
+                  ? actions.inspector(nullptr)
+                  : new EmptyDock(QStringLiteral("Inspector"),
+                                  QStringLiteral("The selected entity's components will be edited here."));
     auto* centre = new QWidget;
     centre->setObjectName(QStringLiteral("sceneStage"));
     centre->setAttribute(Qt::WA_StyledBackground);
@@ -66,12 +67,6 @@ EditorWorkspace::EditorWorkspace(WorkspaceActions actions, QWidget* parent) : QW
 
 void EditorWorkspace::setState(const EditorState& state, const std::string& runtimeMode, bool withBridge) {
     ToolbarState toolbar;
-    toolbar.tool = state.transformTool;
-    toolbar.canUndo = state.canUndo;
-    toolbar.canRedo = state.canRedo;
-    toolbar.storeEditing = state.playMode == PlayMode::Editing;
-    toolbar.gridVisible = state.gridVisible;
-    toolbar.snapEnabled = state.snapEnabled;
     toolbar.runtimeMode = runtimeMode;
     toolbar.withBridge = withBridge;
     m_toolbar->setState(toolbar);

@@ -4,13 +4,16 @@
 
 #include <QActionGroup>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTabBar>
 #include <QToolButton>
 
 #include <algorithm>
+#include <utility>
 
 namespace zantu::editor {
 
@@ -91,6 +94,56 @@ SceneTabStrip::SceneTabStrip(SceneTabActions actions, QWidget* parent)
         }
         m_actions.activate(m_tabs->tabData(index).toString().toStdString());
     });
+    connect(m_tabs, &QTabBar::tabBarDoubleClicked, this, [this](int index) {
+        if (index >= 0 && index < m_tabs->count()) {
+            m_draggedId.reset();
+            m_dragFrom.reset();
+            startRename(m_tabs->tabData(index).toString().toStdString());
+        }
+    });
+}
+
+void SceneTabStrip::startRename(const std::string& sceneId) {
+    finishRename(false);
+    int index = -1;
+    for (int i = 0; i < m_tabs->count(); ++i) {
+        if (m_tabs->tabData(i).toString().toStdString() == sceneId) {
+            index = i;
+        }
+    }
+    if (index < 0 || !m_actions.rename) {
+        return;
+    }
+    m_renamingId = sceneId;
+    m_renameField = new QLineEdit(m_tabs->tabText(index), m_tabs);
+    m_renameField->setObjectName(QStringLiteral("sceneRenameField"));
+    m_renameField->setAccessibleName(QStringLiteral("Scene name"));
+    m_renameField->setGeometry(m_tabs->tabRect(index).adjusted(2, 3, -2, -3));
+    m_renameField->selectAll();
+    m_renameField->installEventFilter(this);
+    connect(m_renameField, &QLineEdit::editingFinished, this, [this] { finishRename(true); });
+    m_renameField->show();
+    m_renameField->setFocus();
+}
+
+void SceneTabStrip::finishRename(bool commit) {
+    if (m_renameField == nullptr) {
+        return;
+    }
+    // Taken first: committing changes the store, which rebuilds the tabs and may come back here.
+    QLineEdit* field = std::exchange(m_renameField, nullptr);
+    const std::string id = std::exchange(m_renamingId, {});
+    const std::string name = field->text().toStdString();
+    field->removeEventFilter(this);
+    field->hide();
+    field->deleteLater();
+    // The double-click that opened the field also pressed the tab: no drag is under way.
+    m_draggedId.reset();
+    m_dragFrom.reset();
+    if (commit) {
+        m_actions.rename(id, name);
+    }
+    rebuild();
 }
 
 void SceneTabStrip::setProject(const ProjectPtr& project) {
@@ -154,6 +207,11 @@ void SceneTabStrip::placeOptionsButton() {
 }
 
 bool SceneTabStrip::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_renameField && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        finishRename(false);
+        return true;
+    }
     if (watched == m_tabs && event->type() == QEvent::MouseButtonRelease && m_draggedId) {
         // The tab bar has moved the tab while it was dragged; the store learns of it once, at the drop.
         const std::string dragged = *m_draggedId;
@@ -196,6 +254,8 @@ QMenu* SceneTabStrip::buildOptionsMenu(QWidget* parent) {
     connect(menu->addAction(QStringLiteral("New Scene")), &QAction::triggered, this, [this] { m_actions.create(); });
     connect(menu->addAction(QStringLiteral("Duplicate Scene")), &QAction::triggered, this,
             [this] { m_actions.duplicate(); });
+    connect(menu->addAction(QStringLiteral("Rename Scene…")), &QAction::triggered, this,
+            [this] { startRename(m_activeId); });
     QAction* remove = menu->addAction(QStringLiteral("Delete Scene"));
     if (m_shown.size() <= 1) {
         remove->setEnabled(false);

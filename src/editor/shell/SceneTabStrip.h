@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+class QLineEdit;
 class QMenu;
 class QTabBar;
 class QToolButton;
@@ -20,11 +21,15 @@ struct SceneTabActions {
     std::function<void(const std::string& sceneId)> activate;
     std::function<void(std::size_t from, std::size_t to)> reorder;
     std::function<void()> create, duplicate, remove;
+    /// Renames a scene (the text as typed; the store trims it and ignores a blank one).
+    std::function<void(const std::string& sceneId, const std::string& name)> rename;
 };
 
 /// The strip over the scene view: "SCENES", one tab per scene in project order, and "+". Dragging a tab onto
 /// another moves the scene there (one reorder when the drag ends). The active tab carries "Scene options": a
-/// menu of every scene plus New, Duplicate and Delete Scene (Delete is disabled while only one scene exists).
+/// menu of every scene plus New, Duplicate, Rename and Delete Scene (Delete is disabled while only one scene
+/// exists). A double-click on a tab renames its scene in place: Enter or leaving the field commits, Escape
+/// cancels.
 class SceneTabStrip : public QWidget {
 public:
     /// The strip's height.
@@ -44,6 +49,10 @@ public:
     /// Where the options menu opens for a button at `buttonRect` (window coordinates) in a window this wide:
     /// 4 px below the button, right edges aligned, kept 8 px inside the window's sides.
     static QPoint optionsMenuPosition(const QRect& buttonRect, int windowWidth);
+    /// Opens the name field over a scene's tab.
+    void startRename(const std::string& sceneId);
+    /// The open name field, or null.
+    QLineEdit* renameField() const { return m_renameField; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -52,6 +61,7 @@ private:
     void rebuild();
     void placeOptionsButton();
     void openOptions();
+    void finishRename(bool commit);
 
     SceneTabActions m_actions;
     ProjectPtr m_project;
@@ -62,6 +72,8 @@ private:
     bool m_rebuilding = false;
     std::optional<std::string> m_draggedId;
     std::optional<std::size_t> m_dragFrom;
+    QLineEdit* m_renameField = nullptr;
+    std::string m_renamingId;
 };
 
 } // namespace zantu::editor

@@ -1,5 +1,6 @@
 #include "editor/shell/ShellDialogs.h"
 
+#include "editor/shell/EditorCommands.h"
 #include "editor/theme/theme.h"
 
 #include <QGridLayout>
@@ -20,34 +21,44 @@ QLabel* label(const QString& text, const char* objectName, QWidget* parent) {
     return widget;
 }
 
-struct ShortcutRow {
+/// The reference's lines: the group, the line's text and the command whose keys it shows.
+struct ReferenceLine {
     const char* group;
     const char* action;
-    const char* keys;
+    const char* command;
 };
 
-constexpr ShortcutRow kRows[] = {
-    {"Edit", "Undo", "⌘ Z"},
-    {"Edit", "Redo", "⇧ ⌘ Z"},
-    {"Edit", "Copy", "⌘ C"},
-    {"Edit", "Paste", "⌘ V"},
-    {"Edit", "Duplicate", "⌘ D"},
-    {"Edit", "Delete", "⌫"},
-    {"Tools", "Select", "Q"},
-    {"Tools", "Move", "W"},
-    {"Tools", "Rotate", "E"},
-    {"Tools", "Scale", "R"},
-    {"Tools", "Frame scene", "F"},
-    {"Tools", "Toggle grid", "G"},
-    {"Workspace", "Save", "⌘ S"},
-    {"Workspace", "Command / API palette", "⌘ K"},
-    {"Workspace", "Quick open script", "⌘ P"},
-    {"Workspace", "Play / resume", "F6"},
-    {"Workspace", "Pause", "F7"},
-    {"Workspace", "Stop", "F8 / Esc"},
+constexpr ReferenceLine kLines[] = {
+    {"Edit", "Undo", "undo"},
+    {"Edit", "Redo", "redo"},
+    {"Edit", "Copy", "copy"},
+    {"Edit", "Paste", "paste"},
+    {"Edit", "Duplicate", "duplicate-selection"},
+    {"Edit", "Delete", "delete-selection"},
+    {"Tools", "Select", "tool-select"},
+    {"Tools", "Move", "tool-move"},
+    {"Tools", "Rotate", "tool-rotate"},
+    {"Tools", "Scale", "tool-scale"},
+    {"Tools", "Frame scene", "frame-all"},
+    {"Tools", "Toggle grid", "toggle-grid"},
+    {"Workspace", "Save", "save-project"},
+    {"Workspace", "Command / API palette", "command-palette"},
+    {"Workspace", "Quick open script", "quick-open"},
+    {"Workspace", "Play / resume", "play"},
+    {"Workspace", "Pause", "pause"},
+    {"Workspace", "Stop", "stop"},
 };
 
 } // namespace
+
+std::vector<ShortcutRow> shortcutRows(const EditorCommands& commands) {
+    std::vector<ShortcutRow> rows;
+    for (const ReferenceLine& line : kLines) {
+        rows.push_back(
+            {QString::fromLatin1(line.group), QString::fromUtf8(line.action), commands.keyText(line.command)});
+    }
+    return rows;
+}
 
 RecoveryScreen::RecoveryScreen(std::function<void()> reload, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("recoveryScreen"));
@@ -97,7 +108,8 @@ QString RecoveryScreen::errorText() const {
     return m_error->text();
 }
 
-KeyboardShortcutsDialog::KeyboardShortcutsDialog(QWidget* window) : ModalOverlay(window, 640) {
+KeyboardShortcutsDialog::KeyboardShortcutsDialog(QWidget* window, const std::vector<ShortcutRow>& rows)
+    : ModalOverlay(window, 640) {
     setObjectName(QStringLiteral("keyboardShortcuts"));
     QVBoxLayout* layout = cardLayout();
     layout->addWidget(label(QStringLiteral("REFERENCE"), "kicker", card()));
@@ -111,12 +123,12 @@ KeyboardShortcutsDialog::KeyboardShortcutsDialog(QWidget* window) : ModalOverlay
         grid->setVerticalSpacing(8);
         grid->addWidget(label(QString::fromLatin1(group).toUpper(), "shortcutGroup", card()), 0, 0, 1, 2);
         int row = 1;
-        for (const ShortcutRow& entry : kRows) {
-            if (std::string_view(entry.group) != group) {
+        for (const ShortcutRow& entry : rows) {
+            if (entry.group != QLatin1String(group)) {
                 continue;
             }
-            grid->addWidget(label(QString::fromUtf8(entry.action), "shortcutAction", card()), row, 0);
-            grid->addWidget(label(QString::fromUtf8(entry.keys), "shortcutKeys", card()), row, 1, Qt::AlignRight);
+            grid->addWidget(label(entry.action, "shortcutAction", card()), row, 0);
+            grid->addWidget(label(entry.keys, "shortcutKeys", card()), row, 1, Qt::AlignRight);
             ++row;
         }
         grid->setRowStretch(row, 1);

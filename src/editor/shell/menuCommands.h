@@ -5,16 +5,14 @@
 
 namespace zantu::editor {
 
-/// One entry of the application menu: a command item or a separator.
+/// One entry of a menu: a command of the command table (EditorCommands) by id, or a separator.
 struct MenuEntry {
     /// "File", "Edit", "Scene", "GameObject", "Window" or "Help".
     std::string_view menu;
     /// The command id sent to menu listeners; empty for a separator.
     std::string_view id;
-    /// The item's text in the desktop program's menu.
+    /// The item's text in this menu (its keys come from the command table).
     std::string_view label;
-    /// The accelerator shown with it ("Ctrl+N"); empty for none.
-    std::string_view accelerator;
 
     bool isSeparator() const { return id.empty(); }
 };
@@ -24,7 +22,7 @@ struct MenuEntry {
 std::span<const MenuEntry> desktopMenu();
 
 /// The in-window menu shown when the editor runs without the desktop bridge: the same groups whose entries run
-/// the same commands, with their own texts and shortcut hints.
+/// the same commands, with their own texts.
 std::span<const MenuEntry> inWindowMenu();
 
 /// The menu groups in order.

@@ -56,13 +56,20 @@ std::string_view consoleLevelName(ConsoleLevel level) {
     return "info";
 }
 
-ScenePtr EditorState::activeScene() const {
+ScenePtr EditorState::findActiveScene() const {
     if (project) {
         for (const ScenePtr& scene : project->scenes) {
             if (scene->id == project->activeSceneId) {
                 return scene;
             }
         }
+    }
+    return nullptr;
+}
+
+ScenePtr EditorState::activeScene() const {
+    if (ScenePtr scene = findActiveScene()) {
+        return scene;
     }
     throw std::runtime_error("Active scene was not found");
 }

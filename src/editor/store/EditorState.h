@@ -117,6 +117,8 @@ struct EditorState {
     /// The active scene. Throws std::runtime_error "Active scene was not found" when `activeSceneId` names
     /// no scene of the project.
     ScenePtr activeScene() const;
+    /// The active scene, or null when `activeSceneId` names no scene (for panels, which then show nothing).
+    ScenePtr findActiveScene() const;
     /// The first selected entity id, or nothing.
     std::optional<std::string> primarySelection() const;
 };

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 namespace zantu::editor {
 
@@ -103,6 +104,13 @@ void EditorStore::commit(EditorState next, bool record) {
     if (projectChanged && record) {
         recordChange(*previous, next);
     }
+    // A state marked saved names the clean project; one marked unsaved while showing it (a recovered
+    // snapshot, a new project from a template) means there is no clean project to return to.
+    if (!next.isDirty) {
+        m_cleanProject = next.project;
+    } else if (next.project == m_cleanProject) {
+        m_cleanProject = nullptr;
+    }
     m_state = std::make_shared<const EditorState>(std::move(next));
     if (projectChanged && m_recovery) {
         if (m_state->isDirty) {
@@ -168,7 +176,7 @@ void EditorStore::restoreSnapshot(HistorySnapshot snapshot) {
     EditorState next = draft();
     next.project = std::move(snapshot.project);
     next.selectedIds = std::move(snapshot.selectedIds);
-    next.isDirty = true;
+    next.isDirty = next.project != m_cleanProject;
     refreshHistoryFlags(next);
     commit(std::move(next), false);
 }
@@ -183,14 +191,16 @@ void EditorStore::redo() {
     restoreSnapshot(std::move(snapshot));
 }
 
-void EditorStore::beginHistoryTransaction() {
-    if (!m_history->transactionStart) {
+std::uint64_t EditorStore::beginHistoryTransaction() {
+    if (m_history->transactionDepth++ == 0) {
         m_history->transactionStart = HistorySnapshot{m_state->project, m_state->selectedIds};
     }
+    return m_history->generation;
 }
 
-void EditorStore::endHistoryTransaction() {
-    if (!m_history->transactionStart) {
+void EditorStore::endHistoryTransaction(std::uint64_t generation) {
+    if (generation != m_history->generation || m_history->transactionDepth == 0 || --m_history->transactionDepth > 0 ||
+        !m_history->transactionStart) {
         return;
     }
     HistorySnapshot start = std::move(*m_history->transactionStart);
@@ -204,6 +214,38 @@ void EditorStore::endHistoryTransaction() {
     refreshHistoryFlags(next);
     if (next.canUndo != m_state->canUndo || next.canRedo != m_state->canRedo) {
         commit(std::move(next));
+    }
+}
+
+HistoryTransaction EditorStore::transaction() {
+    return HistoryTransaction(*this);
+}
+
+HistoryTransaction::HistoryTransaction(EditorStore& store)
+    : m_store(&store), m_alive(store.m_alive), m_generation(store.beginHistoryTransaction()) {}
+
+HistoryTransaction::HistoryTransaction(HistoryTransaction&& other) noexcept
+    : m_store(std::exchange(other.m_store, nullptr)), m_alive(std::move(other.m_alive)),
+      m_generation(other.m_generation) {}
+
+HistoryTransaction& HistoryTransaction::operator=(HistoryTransaction&& other) noexcept {
+    if (this != &other) {
+        close();
+        m_store = std::exchange(other.m_store, nullptr);
+        m_alive = std::move(other.m_alive);
+        m_generation = other.m_generation;
+    }
+    return *this;
+}
+
+HistoryTransaction::~HistoryTransaction() {
+    close();
+}
+
+void HistoryTransaction::close() {
+    EditorStore* store = std::exchange(m_store, nullptr);
+    if (store != nullptr && !m_alive.expired()) {
+        store->endHistoryTransaction(m_generation);
     }
 }
 

@@ -66,6 +66,32 @@ struct HistorySnapshot {
     SelectionPtr selectedIds;
 };
 
+class EditorStore;
+
+/// One undo step for everything changed while it lives: a drag, a slider move, a paint stroke, a drop that
+/// makes several entities. Guards nest; only the outermost one closes the step, so a gesture may call code
+/// that opens its own. Moving a guard moves the step; destroying it or calling close() ends it. A guard
+/// outliving a project replacement (which clears the history) ends nothing.
+class [[nodiscard]] HistoryTransaction {
+public:
+    HistoryTransaction(HistoryTransaction&& other) noexcept;
+    HistoryTransaction& operator=(HistoryTransaction&& other) noexcept;
+    HistoryTransaction(const HistoryTransaction&) = delete;
+    HistoryTransaction& operator=(const HistoryTransaction&) = delete;
+    ~HistoryTransaction();
+
+    /// Ends this guard's part now; the step is recorded when it was the outermost one.
+    void close();
+
+private:
+    friend class EditorStore;
+    explicit HistoryTransaction(EditorStore& store);
+
+    EditorStore* m_store = nullptr;
+    std::weak_ptr<int> m_alive;
+    std::uint64_t m_generation = 0;
+};
+
 /// The editor's single state store: the open project, the state the panels share, and every editing
 /// command. A command never changes a value in place; it sets a new state whose changed parts are new
 /// pointers, records the previous project in the undo history and tells every subscriber.
@@ -161,7 +187,10 @@ public:
     void createScene();
     void duplicateActiveScene();
     void deleteActiveScene();
+    /// Shows another scene; not an undo step and not an unsaved change.
     void setActiveScene(std::string_view sceneId);
+    /// Renames a scene (trimmed; a blank name changes nothing).
+    void renameScene(std::string_view sceneId, std::string_view name);
     void reorderScenes(std::size_t fromIndex, std::size_t toIndex);
     void updateSceneAmbientLight(const SceneAmbientUpdate& update);
 
@@ -219,6 +248,8 @@ public:
     std::optional<std::string> instantiatePrefab(std::string_view prefabId,
                                                  std::optional<Vector2> position = std::nullopt);
     void deletePrefab(std::string_view prefabId);
+    /// Renames a prefab (trimmed; a blank name changes nothing). Instances keep their own names.
+    void renamePrefab(std::string_view prefabId, std::string_view name);
 
     // ---- Animation clips and controllers --------------------------------------------------------------
     // The target entity of a new clip or controller is the argument, else the first selected entity.
@@ -291,9 +322,9 @@ public:
 
     void undo();
     void redo();
-    /// Opens a transaction: every change until the matching end becomes one undo step.
-    void beginHistoryTransaction();
-    void endHistoryTransaction();
+    /// Opens a transaction: every change until the guard (and every guard opened inside it) ends becomes one
+    /// undo step.
+    [[nodiscard]] HistoryTransaction transaction();
     /// Whether a transaction is open.
     bool inHistoryTransaction() const;
     /// Sets the key the next recorded project change carries (commands do this themselves).
@@ -336,11 +367,15 @@ public:
     void flushRecoverySnapshots();
 
 private:
+    friend class HistoryTransaction;
     struct History;
     struct Listeners;
     struct SaveQueue;
 
     // Core (EditorStore.cpp).
+    /// The transaction guard's two ends; a nested begin only counts, the last end records the step.
+    std::uint64_t beginHistoryTransaction();
+    void endHistoryTransaction(std::uint64_t generation);
     void commit(EditorState next, bool record = true);
     void notify(const EditorStatePtr& next, const EditorStatePtr& previous);
     void recordChange(const EditorState& previous, EditorState& next);
@@ -381,6 +416,9 @@ private:
     int m_pasteCount = 1;
     std::unique_ptr<SaveQueue> m_saves;
     std::unique_ptr<RecoverySnapshots> m_recovery;
+    /// The project as last saved or opened (null when the open project never was): undoing back to it shows
+    /// the project as saved again.
+    ProjectPtr m_cleanProject;
     /// Lets host answers that arrive after the store is gone find out.
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };

@@ -67,10 +67,14 @@ bool EditorStore::saveProject() {
         return false;
     }
     EditorState next = draft();
-    next.isDirty = false;
+    // With the desktop program the project's own file is the save; a local copy does not make it saved.
+    const bool saved = !m_host;
+    if (saved) {
+        next.isDirty = false;
+    }
     appendConsole(next, ConsoleLevel::Info, "Project saved locally");
     commit(std::move(next));
-    if (m_recovery) {
+    if (m_recovery && saved) {
         m_recovery->discard();
     }
     return true;

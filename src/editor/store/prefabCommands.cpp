@@ -51,4 +51,28 @@ void EditorStore::deletePrefab(std::string_view prefabId) {
     commitEdit(std::move(next));
 }
 
+void EditorStore::renamePrefab(std::string_view prefabId, std::string_view name) {
+    const auto first = name.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos) {
+        return;
+    }
+    const std::string trimmed(name.substr(first, name.find_last_not_of(" \t\r\n") - first + 1));
+    auto project = std::make_shared<ProjectData>(*m_state->project);
+    bool renamed = false;
+    for (PrefabPtr& prefab : project->prefabs) {
+        if (prefab->id == prefabId && prefab->name != trimmed) {
+            auto copy = std::make_shared<PrefabData>(*prefab);
+            copy->name = trimmed;
+            prefab = std::move(copy);
+            renamed = true;
+        }
+    }
+    if (!renamed) {
+        return;
+    }
+    EditorState next = draft();
+    next.project = std::move(project);
+    commitEdit(std::move(next));
+}
+
 } // namespace zantu::editor

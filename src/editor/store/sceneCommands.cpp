@@ -18,6 +18,16 @@ ProjectPtr withScenes(const ProjectData& project, std::vector<ScenePtr> scenes, 
     return next;
 }
 
+/// A name without the white space around it.
+std::string trimmedName(std::string_view name) {
+    const auto first = name.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    const auto last = name.find_last_not_of(" \t\r\n");
+    return std::string(name.substr(first, last - first + 1));
+}
+
 } // namespace
 
 void EditorStore::createScene() {
@@ -77,6 +87,33 @@ void EditorStore::setActiveScene(std::string_view sceneId) {
     }
     next.selectedIds = makeSelection({});
     next.activeColliderId.reset();
+    // Looking at another scene is not an edit: no undo step, and the save state stays as it is.
+    m_pendingHistoryKey.clear();
+    commit(std::move(next), false);
+}
+
+void EditorStore::renameScene(std::string_view sceneId, std::string_view name) {
+    const ProjectData& project = *m_state->project;
+    const std::string trimmed = trimmedName(name);
+    if (trimmed.empty()) {
+        return;
+    }
+    std::vector<ScenePtr> scenes = project.scenes;
+    bool renamed = false;
+    for (ScenePtr& scene : scenes) {
+        if (scene->id == sceneId && scene->name != trimmed) {
+            auto copy = std::make_shared<SceneData>(*scene);
+            copy->name = trimmed;
+            copy->cache.setIndex(scene->cache.index());
+            scene = std::move(copy);
+            renamed = true;
+        }
+    }
+    if (!renamed) {
+        return;
+    }
+    EditorState next = draft();
+    next.project = withScenes(project, std::move(scenes), project.activeSceneId);
     commitEdit(std::move(next));
 }
 

@@ -18,6 +18,10 @@ struct EditorStore::History {
     std::deque<HistorySnapshot> past;
     std::vector<HistorySnapshot> future;
     std::optional<HistorySnapshot> transactionStart;
+    /// Open transaction guards; the step is recorded when the last one ends.
+    int transactionDepth = 0;
+    /// Counts clear(): a guard from before a project replacement must not end a newer transaction.
+    std::uint64_t generation = 0;
     std::string lastKey;
     std::int64_t lastTime = 0;
 
@@ -49,6 +53,8 @@ struct EditorStore::History {
         past.clear();
         future.clear();
         transactionStart.reset();
+        transactionDepth = 0;
+        ++generation;
         lastKey.clear();
         lastTime = 0;
     }

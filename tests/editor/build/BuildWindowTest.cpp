@@ -15,11 +15,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <stdexcept>
 #include <utility>
 
 namespace zantu::editor {
 namespace {
+
+/// An output folder under the temporary folder (the window makes a missing one).
+std::string outputFolder() {
+    return (std::filesystem::temp_directory_path() / "zantu-build-window-test" / "out").string();
+}
 
 /// The editor side: a small project and the console entries the window adds.
 class FakeEditor : public BuildEditorContext {
@@ -64,7 +70,7 @@ public:
     }
 
     std::string hostPlatform = "linux";
-    std::optional<std::string> folder = "/games/out";
+    std::optional<std::string> folder = outputFolder();
     std::optional<std::string> failure;
     Json answer{{"target", "linux"},
                 {"outputPath", "/games/out/hero-quest-linux"},
@@ -97,26 +103,28 @@ TEST(BuildWindow, StartsWithTheProjectsDefaultsAndSendsEveryOption) {
     FakeEditor editor;
     FakeBridge bridge;
     BuildWindow window(editor, &bridge);
-    EXPECT_EQ(window.target(), "web");
+    EXPECT_EQ(window.target(), "linux") << "the host's own target, which it builds itself";
+    window.selectTarget("web");
     EXPECT_TRUE(child<QFrame>(window, "appSection")->isHidden());
     EXPECT_EQ(child<QPushButton>(window, "folderButton")->text(), "Choose a folder…");
     EXPECT_EQ(child<QLineEdit>(window, "appName")->placeholderText(), "Hero Quest");
     EXPECT_TRUE(labelText(window, "sceneLine").startsWith("Starting scene: <b>Level 1</b>"));
 
     // A name typed for one target survives a switch to the web, which hides it, and is still sent.
-    window.selectTarget("windows");
+    window.selectTarget("android");
     EXPECT_FALSE(child<QFrame>(window, "appSection")->isHidden());
     child<QLineEdit>(window, "appName")->setText("My Game");
     window.selectTarget("web");
     EXPECT_TRUE(child<QFrame>(window, "appSection")->isHidden());
     child<QPushButton>(window, "folderButton")->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return child<QPushButton>(window, "folderButton")->text() == "/games/out"; }));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return child<QPushButton>(window, "folderButton")->text().toStdString() == outputFolder(); }));
     child<QPushButton>(window, "buildButton")->click();
     ASSERT_TRUE(finishBuild(window));
     ASSERT_EQ(bridge.requests.size(), 1u);
     const Json& options = bridge.requests[0]["options"];
     EXPECT_EQ(options, (Json{{"target", "web"},
-                             {"outputDirectory", "/games/out"},
+                             {"outputDirectory", outputFolder()},
                              {"width", 800},
                              {"height", 450},
                              {"fullscreen", false},
@@ -130,31 +138,62 @@ TEST(BuildWindow, StartsWithTheProjectsDefaultsAndSendsEveryOption) {
                                         "info|web build completed: /games/out/hero-quest-linux|Builder"}));
 }
 
-TEST(BuildWindow, DesktopTargetsOtherThanTheHostsOwnCarryTheHostTagAndAWarning) {
+TEST(BuildWindow, DesktopTargetsThisHostCannotBuildAreDisabledWithTheReason) {
     struct Case {
         std::string platform;
-        std::vector<std::string> tagged;
-        std::string warned;
+        std::string own;
+        std::vector<std::string> refused;
     };
-    const std::vector<Case> cases = {{"linux", {"windows", "macos"}, "macos"}, {"win32", {"macos", "linux"}, "macos"}};
+    const std::vector<Case> cases = {{"linux", "linux", {"windows", "macos"}},
+                                     {"win32", "windows", {"macos", "linux"}}};
     for (const Case& c : cases) {
         FakeEditor editor;
         FakeBridge bridge;
         bridge.hostPlatform = c.platform;
         BuildWindow window(editor, &bridge);
-        for (const std::string target : {"windows", "macos", "linux"}) {
-            const bool tagged = std::find(c.tagged.begin(), c.tagged.end(), target) != c.tagged.end();
+        EXPECT_EQ(window.target(), c.own);
+        EXPECT_TRUE(child<QToolButton>(window, ("target-" + c.own).c_str())->isChecked());
+        for (const std::string& target : c.refused) {
+            auto* button = child<QToolButton>(window, ("target-" + target).c_str());
+            const QString label = button->accessibleName();
+            EXPECT_FALSE(button->isEnabled()) << c.platform << " " << target;
+            EXPECT_EQ(button->toolTip(), QStringLiteral("Portable %1 builds must be created on %1").arg(label));
             const auto* tag = window.findChild<QLabel*>(QString::fromStdString("hostTag-" + target));
-            EXPECT_EQ(tag != nullptr, tagged) << c.platform << " " << target;
-            if (tag != nullptr) {
-                EXPECT_EQ(tag->text(), "HOST");
-                EXPECT_EQ(tag->toolTip(), "Best built on its target operating system");
-            }
+            ASSERT_NE(tag, nullptr);
+            EXPECT_EQ(tag->text(), "HOST");
+            window.selectTarget(target);
+            EXPECT_EQ(window.target(), c.own) << "a target this host cannot build is never chosen";
         }
-        window.selectTarget(c.warned);
-        EXPECT_EQ(labelText(window, "warning"), "Cross-platform packaging depends on host tooling. For release builds, "
-                                                "package macOS on that operating system or CI.");
+        window.selectTarget("web");
+        EXPECT_FALSE(labelText(window, "outputNote").contains("Bun"));
     }
+}
+
+TEST(BuildWindow, AMissingOutputFolderIsMadeAndAFinishedBuildOffersItsFolderAndGame) {
+    const std::filesystem::path root = std::filesystem::temp_directory_path() / "zantu-build-window-made";
+    std::filesystem::remove_all(root);
+    FakeEditor editor;
+    FakeBridge bridge;
+    // The built program: any executable file stands in for it.
+    std::filesystem::create_directories(root);
+    const std::filesystem::path program = root / "hero-quest";
+    std::filesystem::copy_file("/bin/true", program);
+    bridge.answer["artifactPaths"] = Json::array({program.string()});
+    BuildWindow window(editor, &bridge);
+    window.setOutputDirectory((root / "new" / "folder").string());
+    window.build();
+    ASSERT_TRUE(finishBuild(window));
+    EXPECT_TRUE(std::filesystem::is_directory(root / "new" / "folder"));
+    EXPECT_FALSE(child<QPushButton>(window, "openFolderButton")->isHidden());
+    EXPECT_FALSE(child<QPushButton>(window, "runGameButton")->isHidden());
+
+    // Another system's build has nothing this machine runs.
+    bridge.answer["target"] = "web";
+    window.selectTarget("web");
+    window.build();
+    ASSERT_TRUE(finishBuild(window));
+    EXPECT_TRUE(child<QPushButton>(window, "runGameButton")->isHidden());
+    std::filesystem::remove_all(root);
 }
 
 TEST(BuildWindow, ResultNamesTheAssetCountInSingularOrPlural) {
@@ -164,7 +203,7 @@ TEST(BuildWindow, ResultNamesTheAssetCountInSingularOrPlural) {
         bridge.answer["includedAssetCount"] = count;
         BuildWindow window(editor, &bridge);
         window.selectTarget("linux");
-        window.setOutputDirectory("/games/out");
+        window.setOutputDirectory(outputFolder());
         window.build();
         ASSERT_TRUE(finishBuild(window));
         EXPECT_EQ(labelText(window, "resultBox"), "Build complete: /games/out/hero-quest-linux" + ending);
@@ -178,7 +217,7 @@ TEST(BuildWindow, WhileBuildingTheWindowCannotCloseAndShowsItsProgress) {
     BuildWindow window(editor, &bridge);
     window.show();
     window.selectTarget("linux");
-    window.setOutputDirectory("/games/out");
+    window.setOutputDirectory(outputFolder());
     window.build();
     EXPECT_TRUE(window.isBuilding());
     EXPECT_FALSE(child<QPushButton>(window, "buildButton")->isEnabled());
@@ -219,7 +258,7 @@ TEST(BuildWindow, RefusalsAndFailuresAreShownAndLogged) {
     EXPECT_EQ(window.lastError(), "Choose an output directory before building.");
     EXPECT_TRUE(bridge.requests.empty());
 
-    window.setOutputDirectory("/games/out");
+    window.setOutputDirectory(outputFolder());
     for (const auto& [thrown, shown] : std::vector<std::pair<std::string, std::string>>{
              {"Refusing to overwrite an unmanaged directory: /games/out/x", "Refusing to overwrite an unmanaged "
                                                                             "directory: /games/out/x"},

@@ -1,12 +1,15 @@
 // The hierarchy over a real store on the offscreen platform.
 #include "editor/hierarchy/HierarchyPanel.h"
+#include "editor/hierarchy/HierarchyRowDelegate.h"
 
 #include "../panelTestSupport.h"
 #include "engine/core/Scene.h"
 #include "shared/types/project.h"
 
+#include <QLineEdit>
 #include <QMimeData>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTreeView>
 
 #include <gtest/gtest.h>
@@ -106,6 +109,58 @@ TEST_F(HierarchyTest, AnEditUpdatesOneRowWithoutRebuilding) {
     EXPECT_FALSE(model().data(model().indexOf(forest), HierarchyModel::EnabledRole).toBool());
     store->createEmptyEntity(); // a new row changes the tree's shape
     EXPECT_EQ(model().resets(), resets + 1);
+}
+
+TEST_F(HierarchyTest, CollapsedRowsStayCollapsedAcrossEditsSearchesAndScenes) {
+    panel->resize(300, 400);
+    panel->show();
+    ASSERT_FALSE(panel->isCollapsed(level)) << "rows start expanded";
+    panel->tree()->collapse(model().indexOf(level));
+    ASSERT_TRUE(panel->isCollapsed(level));
+
+    const int resets = model().resets();
+    store->createEmptyEntity(world); // a structural edit rebuilds the rows
+    ASSERT_GT(model().resets(), resets);
+    EXPECT_TRUE(panel->isCollapsed(level));
+    EXPECT_FALSE(panel->isCollapsed(world));
+
+    store->setSearchQuery("tower"); // a search shows its match, inside the collapsed row
+    EXPECT_FALSE(panel->isCollapsed(level));
+    store->setSearchQuery("");
+    EXPECT_TRUE(panel->isCollapsed(level));
+
+    const std::string main = store->getState().project->activeSceneId;
+    store->createScene();
+    store->setActiveScene(main);
+    EXPECT_TRUE(panel->isCollapsed(level));
+
+    panel->tree()->expand(model().indexOf(level));
+    store->createEmptyEntity();
+    EXPECT_FALSE(panel->isCollapsed(level));
+}
+
+TEST_F(HierarchyTest, TheRowToggleEnablesAndDisablesWithoutSelecting) {
+    panel->resize(300, 400);
+    panel->show();
+    const QModelIndex row = model().indexOf(player);
+    const QRect toggle = HierarchyRowDelegate::toggleRect(panel->tree()->visualRect(row));
+    QTest::mouseClick(panel->tree()->viewport(), Qt::LeftButton, {}, toggle.center());
+    EXPECT_FALSE(entity(player).enabled);
+    EXPECT_TRUE(store->getState().selectedIds->empty());
+    EXPECT_EQ(HierarchyRowDelegate::toggleText(false), "Enable entity");
+    EXPECT_EQ(HierarchyRowDelegate::toggleText(true), "Disable entity");
+    QTest::mouseClick(panel->tree()->viewport(), Qt::LeftButton, {}, toggle.center());
+    EXPECT_TRUE(entity(player).enabled);
+
+    // A press on the rest of the row selects, and the row reports itself selected for its filled icon.
+    QTest::mouseClick(panel->tree()->viewport(), Qt::LeftButton, {}, panel->tree()->visualRect(row).center());
+    EXPECT_EQ(selection(), std::vector<std::string>{player});
+    EXPECT_TRUE(model().indexOf(player).data(HierarchyModel::SelectedRole).toBool());
+}
+
+TEST_F(HierarchyTest, KeyHintsUseThePlatformsKeyNames) {
+    EXPECT_EQ(panel->searchField()->toolTip(),
+              QKeySequence(QStringLiteral("Ctrl+K")).toString(QKeySequence::NativeText));
 }
 
 } // namespace

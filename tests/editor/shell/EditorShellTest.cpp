@@ -95,8 +95,11 @@ TEST(EditorShell, DesktopMenuItemsTravelThroughTheBridge) {
                          [&](ShellOptions& options) { options.hooks.openBuildWindow = [&] { buildOpened = true; }; });
     openWorkspace(fixture);
     // Every item of the application menu goes to the bridge's menu listeners, which the shell is one of.
-    QAction* build = fixture.shell->menuBar()->findChild<QAction*>(QStringLiteral("build-project"));
+    QAction* build = fixture.shell->commands()->action("build-project");
     ASSERT_NE(build, nullptr);
+    QMenu* file = fixture.shell->menuBar()->findChild<QMenu*>(QStringLiteral("menuFile"));
+    ASSERT_NE(file, nullptr);
+    EXPECT_TRUE(file->actions().contains(build));
     EXPECT_EQ(build->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+B")));
     build->trigger();
     EXPECT_TRUE(buildOpened);
@@ -292,26 +295,46 @@ TEST(EditorShell, PaneHandlesResizeWithinTheirLimits) {
     EXPECT_EQ(grid->paneSizes().left, 390);
 }
 
-TEST(EditorShell, AFailingHandlerShowsRecoveryAndReloadBringsTheProjectBack) {
+/// A widget that fails to draw itself.
+class FailingPaint final : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override { throw std::runtime_error("Scene tab has no name"); }
+};
+
+TEST(EditorShell, AFailingHandlerGoesToTheConsoleAndOnlyAFailedDrawingShowsRecovery) {
     ShellFixture fixture(false);
     auto* app = dynamic_cast<EditorApplication*>(QCoreApplication::instance());
     ASSERT_NE(app, nullptr);
     app->setFailureHandler(
-        [&](const std::string& message) { fixture.shell->showRecovery(QString::fromStdString(message)); });
+        [&](const std::string& message, bool whileDrawing) { fixture.shell->reportFailure(message, whileDrawing); });
     openWorkspace(fixture);
-    const std::string name = fixture.store->getState().project->name;
+    fixture.store->createScene(); // unsaved work that must survive everything below
+    const ProjectPtr edited = fixture.store->getState().project;
 
     QTimer::singleShot(0, fixture.shell, [] { throw std::runtime_error("Inspector row has no field"); });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return fixture.shell->recoveryScreen()->isVisible(); }, 2000));
-    EXPECT_EQ(fixture.shell->recoveryScreen()->errorText(), "Inspector row has no field");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fixture.console().back() == "Inspector row has no field"; }, 2000));
+    EXPECT_EQ(fixture.store->getState().consoleEntries->back()->source, "Editor");
+    EXPECT_FALSE(fixture.shell->recoveryScreen()->isVisible());
+    EXPECT_TRUE(fixture.shell->workspace()->isVisible());
 
-    fixture.store->replaceProject(createEmptyProject());
+    auto* broken = new FailingPaint(fixture.shell->workspace());
+    QPaintEvent paint(QRect(0, 0, 10, 10));
+    QApplication::sendEvent(broken, &paint);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fixture.shell->recoveryScreen()->isVisible(); }, 2000));
+    EXPECT_EQ(fixture.shell->recoveryScreen()->errorText(), "Scene tab has no name");
+    delete broken;
+
+    // Reloading rebuilds the widgets over the project in memory, unsaved edits included.
     QPushButton* reload = fixture.shell->recoveryScreen()->findChild<QPushButton*>();
     ASSERT_NE(reload, nullptr);
     QTest::mouseClick(reload, Qt::LeftButton);
     QCoreApplication::processEvents();
     EXPECT_TRUE(fixture.shell->workspace()->isVisible());
-    EXPECT_EQ(fixture.store->getState().project->name, name);
+    EXPECT_EQ(fixture.store->getState().project, edited);
+    EXPECT_TRUE(fixture.store->getState().isDirty);
     app->setFailureHandler({});
 }
 

@@ -83,9 +83,15 @@ TEST(ShellLauncher, AProjectFromTheCommandLineOpensRenamedIntoTheEditor) {
     EXPECT_EQ(fixture.console().back(), "Project opened from /g/Space Run.zantu");
     EXPECT_EQ(fixture.window.windowTitle(), "Space Run — Zantu");
 
-    // Once the editor shows, a project the system opens no longer replaces the user's work unasked.
+    // A project the system opens later opens too, after the question when there is unsaved work.
+    fixture.store->createScene();
+    fixture.saveAnswer = SaveChoice::Cancel;
     fixture.bridge.sendProjectOpened(fileResult("/g/other.zantu", "Other", "project_b"));
     EXPECT_EQ(fixture.store->getState().project->name, "Space Run");
+    EXPECT_EQ(fixture.asked.size(), 1u);
+    fixture.saveAnswer = SaveChoice::DontSave;
+    fixture.bridge.sendProjectOpened(fileResult("/g/other.zantu", "Other", "project_b"));
+    EXPECT_EQ(fixture.store->getState().project->name, "Other");
 }
 
 TEST(ShellLauncher, WithoutTheBridgeTheProjectNamedAtStartOpens) {
@@ -120,7 +126,8 @@ TEST(ShellLauncher, TheTemplateChooserCreatesAndShowsTheEditor) {
     chooser->create();
     ASSERT_TRUE(QTest::qWaitFor([&] { return fixture.shell->isEditorShown(); }, 5000));
     EXPECT_EQ(fixture.store->getState().project->name, "Made from platformer");
-    EXPECT_EQ(fixture.window.windowTitle(), "Made from platformer — Zantu");
+    // A new project exists in no file yet: it shows unsaved until the user saves it.
+    EXPECT_EQ(fixture.window.windowTitle(), "● Made from platformer — Zantu");
 }
 
 TEST(ShellLauncher, RecoveredChangesOpenUnsavedAndDismissingForgetsThem) {

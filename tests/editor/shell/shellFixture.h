@@ -107,6 +107,14 @@ struct ShellFixture {
             return exportPath;
         };
         options.files.projectPath = [this]() { return importPath; };
+        options.questions.saveChanges = [this](const std::string& name) {
+            asked.push_back("Save changes to " + name + "?");
+            return saveAnswer;
+        };
+        options.questions.recoverChanges = [this](const std::string& name) {
+            asked.push_back("Recover unsaved changes to " + name + "?");
+            return recoverAnswer;
+        };
         if (adjust) {
             adjust(options);
         }
@@ -133,6 +141,10 @@ struct ShellFixture {
     std::string offeredExportName;
     std::optional<std::string> exportPath;
     std::optional<std::string> importPath;
+    /// The questions asked, and the answers the test gives.
+    std::vector<std::string> asked;
+    SaveChoice saveAnswer = SaveChoice::Cancel;
+    bool recoverAnswer = false;
 };
 
 } // namespace zantu::editor::testing

@@ -115,5 +115,33 @@ TEST_F(StorePrefabCommandsTest, InstancesAreSelectedAndKeepTheirLinkWhenThePrefa
     EXPECT_EQ(state().project->prefabs.size(), 1u);
 }
 
+TEST_F(StorePrefabCommandsTest, TheRoundTripIsUndoneStepByStep) {
+    store->selectEntity(parent);
+    const PrefabPtr prefab = store->createPrefabFromSelection();
+    store->instantiatePrefab(prefab->id, Vector2{100, 0});
+    store->instantiatePrefab(prefab->id, Vector2{200, 0});
+    store->renamePrefab(prefab->id, "  Crate  ");
+    EXPECT_EQ(state().project->prefabs.front()->name, "Crate");
+    store->renamePrefab(prefab->id, " ");
+    EXPECT_EQ(state().project->prefabs.front()->name, "Crate");
+    store->deletePrefab(prefab->id);
+
+    // Delete, rename, two instances, creation: one undo each, in that order.
+    const std::size_t scene0 = 3;
+    using Counts = std::pair<std::size_t, std::size_t>; // prefabs, entities
+    const auto counts = [&] { return Counts(state().project->prefabs.size(), scene()->entities.size()); };
+    EXPECT_EQ(counts(), Counts(0, scene0 + 4));
+    store->undo();
+    EXPECT_EQ(counts(), Counts(1, scene0 + 4));
+    store->undo();
+    EXPECT_EQ(state().project->prefabs.front()->name, "Parent");
+    store->undo();
+    EXPECT_EQ(counts(), Counts(1, scene0 + 2));
+    store->undo();
+    EXPECT_EQ(counts(), Counts(1, scene0));
+    store->undo();
+    EXPECT_EQ(counts(), Counts(0, scene0));
+}
+
 } // namespace
 } // namespace zantu::editor::testing

@@ -50,13 +50,15 @@ TEST_F(StoreHistoryTest, OnlyTheLast100ChangesCanBeUndone) {
 }
 
 TEST_F(StoreHistoryTest, ATransactionIsOneStepAndAnEmptyOneLeavesNone) {
-    store->beginHistoryTransaction();
-    for (int x = 1; x <= 5; ++x) {
-        store->moveEntity(child, {x * 64.0, 0});
-        wait(1000);
-        store->beginHistoryTransaction(); // nested begins keep the first start
+    {
+        const HistoryTransaction drag = store->transaction();
+        for (int x = 1; x <= 5; ++x) {
+            store->moveEntity(child, {x * 64.0, 0});
+            wait(1000);
+        }
+        EXPECT_TRUE(store->inHistoryTransaction());
     }
-    store->endHistoryTransaction();
+    EXPECT_FALSE(store->inHistoryTransaction());
     EXPECT_TRUE(state().canUndo);
     store->undo();
     EXPECT_EQ(position(child), (Vector2{0, 0}));
@@ -64,10 +66,45 @@ TEST_F(StoreHistoryTest, ATransactionIsOneStepAndAnEmptyOneLeavesNone) {
 
     store->redo();
     EXPECT_EQ(position(child), (Vector2{320, 0}));
-    store->beginHistoryTransaction();
-    store->endHistoryTransaction();
+    { const HistoryTransaction empty = store->transaction(); }
     store->undo();
     EXPECT_EQ(position(child), (Vector2{0, 0}));
+}
+
+TEST_F(StoreHistoryTest, NestedTransactionsCloseOnlyWithTheOutermostGuard) {
+    std::optional<HistoryTransaction> outer(store->transaction());
+    store->moveEntity(child, {64, 0});
+    {
+        // Code run inside a gesture may open its own transaction: closing it must not end the gesture.
+        const HistoryTransaction inner = store->transaction();
+        store->createEmptyEntity();
+    }
+    EXPECT_TRUE(store->inHistoryTransaction());
+    wait(1000);
+    store->moveEntity(child, {128, 0});
+    outer.reset();
+    EXPECT_FALSE(store->inHistoryTransaction());
+
+    store->undo();
+    EXPECT_EQ(position(child), (Vector2{0, 0}));
+    EXPECT_EQ(scene()->entities.size(), 3u);
+    EXPECT_FALSE(state().canUndo);
+}
+
+TEST_F(StoreHistoryTest, AMovedGuardEndsTheStepOnceAndAGuardFromBeforeAReplacementEndsNothing) {
+    HistoryTransaction first = store->transaction();
+    HistoryTransaction moved = std::move(first);
+    store->moveEntity(child, {64, 0});
+    first.close(); // moved from: nothing to end
+    EXPECT_TRUE(store->inHistoryTransaction());
+    moved.close();
+    EXPECT_FALSE(store->inHistoryTransaction());
+
+    std::optional<HistoryTransaction> stale(store->transaction());
+    store->replaceProject(smallProject());
+    const HistoryTransaction fresh = store->transaction();
+    stale.reset();
+    EXPECT_TRUE(store->inHistoryTransaction());
 }
 
 TEST_F(StoreHistoryTest, ANewChangeAfterUndoEmptiesRedo) {
@@ -100,6 +137,51 @@ TEST_F(StoreHistoryTest, AnEditRightAfterUndoDoesNotMergeIntoTheUndoneStep) {
     rename(child, "AC"); // same key, within the window of the last recorded change before the undo
     store->undo();
     EXPECT_EQ(entity(child).name, "A");
+}
+
+TEST_F(StoreHistoryTest, UndoingBackToTheSavedProjectShowsItSavedAgain) {
+    rename(child, "A");
+    ASSERT_TRUE(store->saveProject());
+    EXPECT_FALSE(state().isDirty);
+    wait(1000);
+    rename(child, "B");
+    EXPECT_TRUE(state().isDirty);
+    store->undo();
+    EXPECT_FALSE(state().isDirty);
+    store->undo(); // before the save
+    EXPECT_TRUE(state().isDirty);
+    store->redo();
+    EXPECT_FALSE(state().isDirty);
+    store->redo();
+    EXPECT_TRUE(state().isDirty);
+}
+
+TEST_F(StoreHistoryTest, AProjectMarkedUnsavedWhenOpenedHasNoCleanStateToUndoTo) {
+    // A recovered snapshot or a new project from a template is shown unsaved although nothing was edited.
+    store->replaceProject(smallProject());
+    store->setState(EditorStatePatch{.isDirty = true});
+    rename(child, "A");
+    store->undo();
+    EXPECT_TRUE(state().isDirty);
+}
+
+TEST_F(StoreHistoryTest, SwitchingScenesIsNeitherAnUndoStepNorAnUnsavedChange) {
+    rename(child, "A");
+    ASSERT_TRUE(store->saveProject());
+    store->createScene(); // recorded; the new scene is active
+    const std::string second = state().project->activeSceneId;
+    store->undo();
+    ASSERT_FALSE(state().isDirty);
+    store->redo();
+    const std::string first = state().project->scenes.front()->id;
+    store->setActiveScene(first);
+    EXPECT_EQ(state().project->activeSceneId, first);
+    store->setActiveScene(second);
+    store->undo(); // undoes the scene creation, not the switches
+    EXPECT_EQ(state().project->scenes.size(), 1u);
+    store->undo();
+    EXPECT_EQ(entity(child).name, "Child");
+    EXPECT_FALSE(state().canUndo);
 }
 
 TEST_F(StoreHistoryTest, ReplacingTheProjectClearsHistoryAndDirtiness) {

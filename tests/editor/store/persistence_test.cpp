@@ -53,6 +53,7 @@ protected:
 };
 
 TEST_F(StorePersistenceTest, ALocalSaveWritesTheWorkspaceOrReportsTheFailure) {
+    store->setHost(nullptr); // the editor without the desktop program, whose save the local workspace is
     rename(child, "Saved");
     storage->failWrites("Storage is full");
     EXPECT_FALSE(store->saveProject());
@@ -76,6 +77,14 @@ TEST_F(StorePersistenceTest, ALocalSaveWritesTheWorkspaceOrReportsTheFailure) {
 TEST_F(StorePersistenceTest, LoadingWithoutASaveWarns) {
     EXPECT_FALSE(store->loadSavedProject());
     EXPECT_EQ(lastConsole().message, "No local project save was found");
+}
+
+TEST_F(StorePersistenceTest, WithAHostALocalSaveDoesNotCallTheFileSaved) {
+    rename(child, "Copied");
+    EXPECT_TRUE(store->saveProject());
+    EXPECT_EQ(workspaceName(), "Test");
+    EXPECT_TRUE(state().isDirty);
+    EXPECT_EQ(lastConsole().message, "Project saved locally");
 }
 
 TEST_F(StorePersistenceTest, WithoutAHostADesktopSaveIsALocalSave) {

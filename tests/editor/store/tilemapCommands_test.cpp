@@ -77,12 +77,13 @@ TEST_F(StoreTilemapCommandsTest, FillingClipsTheRectangleToTheMap) {
 }
 
 TEST_F(StoreTilemapCommandsTest, APaintStrokeInATransactionIsOneUndoStep) {
-    store->beginHistoryTransaction();
-    store->setSelectedTile(1);
-    for (int column = 0; column < 4; ++column) {
-        store->paintTileAt(map, cell(column, 0));
+    {
+        const HistoryTransaction stroke = store->transaction();
+        store->setSelectedTile(1);
+        for (int column = 0; column < 4; ++column) {
+            store->paintTileAt(map, cell(column, 0));
+        }
     }
-    store->endHistoryTransaction();
     store->undo();
     EXPECT_EQ(std::count(tiles().begin(), tiles().end(), -1), 12);
 }

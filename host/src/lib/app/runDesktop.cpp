@@ -10,8 +10,8 @@
 #include "editor/theme/theme.h"
 #include "lib/app/Host.h"
 #include "lib/bridge/DesktopBridge.h"
-#include "lib/build/DesktopBuildBridge.h"
 #include "lib/bridge/NativeDialogs.h"
+#include "lib/build/DesktopBuildBridge.h"
 #include "lib/files/assetFiles.h"
 #include "lib/mcp/DesktopMcpLive.h"
 #include "lib/preview/ScenePlaySurface.h"
@@ -20,9 +20,9 @@
 #include "lib/ui/EditorBridgeAdapter.h"
 #include "lib/ui/MainWindow.h"
 #include "lib/ui/uiFace.h"
-#include "shared/types/project.h"
 #include "scripts/compiler/ScriptCompiler.h"
 #include "scripts/compiler/scriptAssets.h"
+#include "shared/types/project.h"
 
 #include <QDir>
 
@@ -60,7 +60,8 @@ public:
     }
 
     void addConsole(const std::string& level, const std::string& message, const std::string& source) override {
-        m_store.addConsole(level == "error" ? editor::ConsoleLevel::Error : editor::ConsoleLevel::Info, message, source);
+        m_store.addConsole(level == "error" ? editor::ConsoleLevel::Error : editor::ConsoleLevel::Info, message,
+                           source);
     }
 
 private:
@@ -150,9 +151,9 @@ void showShell(Session& session, editor::EditorBridge* bridge,
     };
     options.hooks.openMcpSetup = [&session] {
         if (!session.mcpHost) {
-            session.store->addConsole(editor::ConsoleLevel::Info,
-                                      "The MCP server setup needs the desktop program: start Zantu without --no-desktop",
-                                      "MCP");
+            session.store->addConsole(
+                editor::ConsoleLevel::Info,
+                "The MCP server setup needs the desktop program: start Zantu without --no-desktop", "MCP");
             return;
         }
         editor::McpSetupDialog dialog(*session.store, *session.mcpHost, session.window.get());
@@ -164,11 +165,8 @@ void showShell(Session& session, editor::EditorBridge* bridge,
     }
     session.window->setContent(shell);
     if (auto* app = dynamic_cast<editor::EditorApplication*>(QCoreApplication::instance())) {
-        editor::EditorStore* store = session.store.get();
-        app->setFailureHandler([store, shell](const std::string& message) {
-            store->addConsole(editor::ConsoleLevel::Error, message, "Editor");
-            shell->showRecovery(QString::fromStdString(message));
-        });
+        app->setFailureHandler(
+            [shell](const std::string& message, bool whileDrawing) { shell->reportFailure(message, whileDrawing); });
     }
     shell->start();
     session.window->show();

@@ -15,6 +15,8 @@ namespace zantu::host {
 GamePreviewWindow::GamePreviewWindow(HostCommands& commands, HostEvents& events, GameSessionOptions options)
     : m_commands(commands), m_events(events), m_options(std::move(options)), m_shell(new GameShell(this)) {
     setAttribute(Qt::WA_DeleteOnClose);
+    // The editor's Play, Pause and Stop keys also act while this window has the focus.
+    setProperty("zantuPlayControls", true);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_shell);
