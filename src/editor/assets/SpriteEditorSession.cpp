@@ -28,18 +28,6 @@ std::vector<AssetPtr> framesOf(const ProjectData& project, const std::string& im
     return frames;
 }
 
-/// Closes the history transaction however the apply ends.
-class ApplyStep {
-public:
-    explicit ApplyStep(EditorStore& store) : m_store(store) { m_store.beginHistoryTransaction(); }
-    ~ApplyStep() { m_store.endHistoryTransaction(); }
-    ApplyStep(const ApplyStep&) = delete;
-    ApplyStep& operator=(const ApplyStep&) = delete;
-
-private:
-    EditorStore& m_store;
-};
-
 } // namespace
 
 SpriteEditorSession::SpriteEditorSession(const ProjectData& project, const std::string& imageId)
@@ -199,7 +187,7 @@ void SpriteEditorSession::apply(EditorStore& store) const {
     if (!m_valid) {
         return;
     }
-    ApplyStep step(store);
+    const HistoryTransaction step = store.transaction();
     store.updateSpriteImport(m_imageId, settings);
     if (settings.spriteMode != "multiple") {
         return;

@@ -436,12 +436,8 @@ void DialogueEditor::editSelectedLine(const std::function<void(DialogueLine&)>& 
 }
 
 void DialogueEditor::asOneStep(const std::function<void()>& edit) {
-    const bool own = !m_store.inHistoryTransaction();
-    if (own)
-        m_store.beginHistoryTransaction();
+    const HistoryTransaction step = m_store.transaction();
     edit();
-    if (own)
-        m_store.endHistoryTransaction();
 }
 
 void DialogueEditor::addLine() {

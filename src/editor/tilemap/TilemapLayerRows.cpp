@@ -78,9 +78,8 @@ TilemapLayerRow::TilemapLayerRow(EditorStore& store, std::string entityId, std::
     m_opacityText = new QLabel(this);
     m_opacityText->setMinimumWidth(28);
     connect(m_opacity, &QSlider::sliderPressed, this, [this] {
-        if (!m_dragging) {
-            m_dragging = true;
-            m_store.beginHistoryTransaction(); // one drag, one undo step
+        if (!m_drag) {
+            m_drag.emplace(m_store.transaction()); // one drag, one undo step
         }
     });
     connect(m_opacity, &QSlider::sliderReleased, this, [this] { endDrag(); });
@@ -99,10 +98,7 @@ TilemapLayerRow::~TilemapLayerRow() {
 }
 
 void TilemapLayerRow::endDrag() {
-    if (m_dragging) {
-        m_dragging = false;
-        m_store.endHistoryTransaction();
-    }
+    m_drag.reset();
 }
 
 void TilemapLayerRow::setLayer(const TilemapLayer& layer, bool active, const ProjectData& project) {
@@ -147,7 +143,7 @@ void TilemapLayerRow::setLayer(const TilemapLayer& layer, bool active, const Pro
         m_collision->setChecked(layer.collision);
     }
     const double opacity = std::isfinite(layer.opacity) ? std::clamp(layer.opacity, 0.0, 1.0) : 1.0;
-    if (!m_dragging) {
+    if (!m_drag) {
         const QSignalBlocker block(m_opacity);
         m_opacity->setValue(static_cast<int>(std::lround(opacity * 10)));
     }

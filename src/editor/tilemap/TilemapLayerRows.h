@@ -46,7 +46,8 @@ private:
     std::string m_layerId;
     bool m_active = false;
     bool m_enabled = true;
-    bool m_dragging = false;
+    /// The opacity drag in progress: one undo step while it lasts.
+    std::optional<HistoryTransaction> m_drag;
     QToolButton* m_visible = nullptr;
     QLineEdit* m_name = nullptr;
     QComboBox* m_tileset = nullptr;
