@@ -107,7 +107,7 @@ TEST_F(Program, UnderAnAddressSpaceLimitTheScriptEngineSaysWhyOrFitsInIt) {
     // Too little for the engine's fixed 4 GB structure heap: a sentence, not an abort.
     QProcess* tight = compileUnder("4500000");
     EXPECT_EQ(tight->exitStatus(), QProcess::NormalExit) << "the program was killed by a signal";
-    EXPECT_TRUE(tight->readAllStandardError().contains("ulimit -v"));
+    EXPECT_TRUE((tight->readAllStandardOutput() + tight->readAllStandardError()).contains("ulimit -v"));
     // Enough once the engine is asked to reserve less for machine code.
     QProcess* roomy = compileUnder("5600000");
     EXPECT_EQ(roomy->exitStatus(), QProcess::NormalExit);

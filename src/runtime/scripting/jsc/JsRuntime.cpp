@@ -6,6 +6,7 @@
 #include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -52,9 +53,8 @@ void requireEngineAddressSpace() {
         throw std::runtime_error("The script engine cannot start: it needs about " +
                                  std::to_string(kEngineAddressSpace >> 20) +
                                  " MB of address space beyond what the program uses, and this process is limited to " +
-                                 std::to_string(limitMb) + " MB in all (ulimit -v). Raise the limit to at least " +
-                                 std::to_string((limitMb + (kEngineAddressSpace >> 20) + 1023) / 1024 + 1) +
-                                 " GB, or remove it.");
+                                 std::to_string(limitMb) + " MB in all (ulimit -v). Raise the limit to at least 6 GB, "
+                                 "or remove it.");
     }
     ::munmap(probe, kEngineAddressSpace);
     started = true;
@@ -293,12 +293,13 @@ void JsRuntime::configureProcess() {
     std::call_once(once, [] {
         // The collector suspends threads with SIGUSR1 by default, which hosts and debuggers use too.
         JSConfigureSignalForGC(SIGRTMIN + 4);
-        // Without polling traps, stopping a script at its time limit also relies on signals.
-        jsc_options_set_boolean("usePollingTraps", 1);
         if (addressSpaceLimit()) {
             // Under an address-space limit every reserved gigabyte counts; game scripts need far less code space.
-            jsc_options_set_size("jitMemoryReservationSize", kLimitedCodePool);
+            // The engine reads its options from the environment once, when the first option is set.
+            ::setenv("JSC_jitMemoryReservationSize", std::to_string(kLimitedCodePool).c_str(), 0);
         }
+        // Without polling traps, stopping a script at its time limit also relies on signals.
+        jsc_options_set_boolean("usePollingTraps", 1);
     });
 }
 

@@ -8,7 +8,6 @@
 #include <JavaScriptCore/JavaScript.h>
 
 #include <atomic>
-#include <cstddef>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -26,7 +25,6 @@ JSObjectRef JSGetMemoryUsageStatistics(JSContextRef ctx);
 void JSSynchronousGarbageCollectForDebugging(JSContextRef ctx);
 // From the engine's GLib API (JSCOptions.h); gboolean is an int.
 int jsc_options_set_boolean(const char* option, int value);
-int jsc_options_set_size(const char* option, std::size_t value);
 }
 
 namespace zantu::js {
