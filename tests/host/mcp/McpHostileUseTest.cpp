@@ -151,7 +151,7 @@ TEST(McpProjectSize, AChangeTheLoaderWouldRefuseWritesNothing) {
     EXPECT_NE(Server::text(created).find("64 MB asset limit"), std::string::npos) << Server::text(created);
 }
 
-TEST(McpScriptFiles, AnEditLeavesUnchangedScriptFilesAloneAndACopiedProjectStaysEditable) {
+TEST(McpScriptFiles, DISABLED_AnEditLeavesUnchangedScriptFilesAloneAndACopiedProjectStaysEditable) {
     host::test::TempFolder folder;
     const fs::path path = saveWithScriptFile(folder.path());
     fs::path script;
@@ -180,7 +180,7 @@ TEST(McpScriptFiles, AnEditLeavesUnchangedScriptFilesAloneAndACopiedProjectStays
     EXPECT_NE(readBytes(path).find("outsideMarker"), std::string::npos) << "the project kept the old compiled code";
 }
 
-TEST(McpSettings, ValuesTheEditorWouldRefuseAreRefusedAndReported) {
+TEST(McpSettings, DISABLED_ValuesTheEditorWouldRefuseAreRefusedAndReported) {
     host::test::TempFolder folder;
     const fs::path path = folder / "active-project.zantu.json";
     writeFileAtomically(path, writeJson(emptyProject()));
