@@ -47,7 +47,11 @@ int serveMcp(const std::string& projectFile, std::istream& in, std::ostream& out
     mcp::McpServer server = mcp::makeProjectServer(workspace);
     err << "Zantu MCP server for " << workspace.file().path().string() << " (" << server.tools().size() << " tools, "
         << server.resources().size() << " resources)\n";
-    server.serve(in, out);
+    if (!server.serve(in, out)) {
+        // Said on standard error, the one channel left: a client (or its log) should see why the server stopped.
+        err << "The client closed the server's standard output, so no answer can reach it; stopping.\n";
+        return 1;
+    }
     return 0;
 }
 

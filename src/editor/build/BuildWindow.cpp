@@ -1,5 +1,7 @@
 #include "editor/build/BuildWindow.h"
 
+#include "shared/utils/runtimeViewport.h"
+
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -282,12 +284,13 @@ void BuildWindow::buildLayout() {
     const auto spin = [this](const char* name, int minimum, const Json& value, int fallback) {
         auto* box = new QSpinBox(m_windowSection);
         box->setObjectName(QString::fromUtf8(name));
-        box->setRange(minimum, 16384);
+        // The same sizes the build service accepts: a window and a texture can have them.
+        box->setRange(minimum, kMaxViewportSide);
         box->setValue(value.is_number() ? static_cast<int>(value.get<double>()) : fallback);
         return box;
     };
-    m_width = spin("width", 320, settings.value("width", Json()), 1280);
-    m_height = spin("height", 180, settings.value("height", Json()), 720);
+    m_width = spin("width", kMinViewportWidth, settings.value("width", Json()), 1280);
+    m_height = spin("height", kMinViewportHeight, settings.value("height", Json()), 720);
     sizeRow->addWidget(new QLabel(QStringLiteral("Width"), m_windowSection));
     sizeRow->addWidget(m_width);
     sizeRow->addWidget(new QLabel(QStringLiteral("×"), m_windowSection));

@@ -55,7 +55,16 @@ ScenePtr playHeadless(const ProjectData& project, const HeadlessPlayOptions& opt
     GameRuntime runtime(project, sceneId, std::move(callbacks), std::move(runtimeOptions));
     playing = &runtime;
     runtime.start(options.input);
+    if (options.framesPlayed != nullptr) {
+        *options.framesPlayed = 0;
+    }
     for (int frame = 1; frame <= options.frames && runtime.frameRequested(); ++frame) {
+        if (options.keepGoing && !options.keepGoing()) {
+            break;
+        }
+        if (options.framesPlayed != nullptr) {
+            *options.framesPlayed = frame;
+        }
         clock = frame * kFrameMilliseconds;
         if (options.input != nullptr) {
             options.input->deliverUpTo(frame);

@@ -4,6 +4,7 @@
 #include "runtime/input/inputScript.h"
 #include "shared/types/project.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -18,6 +19,11 @@ struct HeadlessPlayOptions {
     RuntimeSystemFactories systems;
     /// Scripted input played into the game before each frame; none for a run without input.
     ScriptedInput* input = nullptr;
+    /// Asked before each frame; playing ends early when it answers false (a caller's time limit or
+    /// cancellation). Always going on when empty.
+    std::function<bool()> keepGoing;
+    /// Set to the number of frames played, when given.
+    int* framesPlayed = nullptr;
 };
 
 /// Plays a project without a window on a fixed 60 Hz clock, sending every runtime message to `log`, and

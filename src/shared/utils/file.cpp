@@ -84,6 +84,10 @@ std::string fileTooLargeMessage(const fs::path& path, std::uintmax_t maxBytes) {
 }
 
 void writeFileAtomically(const fs::path& path, std::string_view bytes) {
+    writeFileAtomically(path, bytes, {});
+}
+
+void writeFileAtomically(const fs::path& path, std::string_view bytes, const std::function<void()>& beforeReplace) {
     struct stat existing {};
     bool exists = false;
     const fs::path target = replacementTarget(path, existing, exists);
@@ -128,6 +132,14 @@ void writeFileAtomically(const fs::path& path, std::string_view bytes) {
         const int error = errno;
         ::unlink(temporary.c_str());
         throw fileError("write", path, error);
+    }
+    if (beforeReplace) {
+        try {
+            beforeReplace();
+        } catch (...) {
+            ::unlink(temporary.c_str());
+            throw;
+        }
     }
     if (::rename(temporary.c_str(), target.c_str()) != 0) {
         const int error = errno;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,12 @@ inline constexpr std::uintmax_t kMaxReadBytes = 67'108'864;
 /// folder, a device, a pipe, a socket) is refused. A failure leaves the old file untouched and throws
 /// std::runtime_error with a sentence naming the path and the reason.
 void writeFileAtomically(const std::filesystem::path& path, std::string_view bytes);
+
+/// As above, and runs `beforeReplace` once the new content is safely on disk and just before it takes the old
+/// file's place: the last moment to notice that someone else changed the file. When it throws, the temporary file
+/// is removed, the old file stays as it was and the exception goes on to the caller.
+void writeFileAtomically(const std::filesystem::path& path, std::string_view bytes,
+                         const std::function<void()>& beforeReplace);
 
 /// Reads a whole regular file. Anything else (a folder, a device such as /dev/zero, a pipe) is refused before it
 /// is opened, and the file is opened without blocking, so a read never waits or runs without end. A file larger

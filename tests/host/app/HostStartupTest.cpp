@@ -45,15 +45,20 @@ TEST_F(HostStartup, OpensOnlyTheFirstSupportedProjectArgument) {
     EXPECT_EQ(ok("current_project_path"), (projects / "first.zantu").string());
 }
 
-TEST_F(HostStartup, FailingProjectArgumentAbortsStartUp) {
-    test::writeBytes(projects / "broken.zantu", R"({"schemaVersion": 2, "scenes": []})");
-    try {
-        host->setup({"/usr/bin/zantu", (projects / "broken.zantu").string()});
-        FAIL() << "start-up must fail";
-    } catch (const std::exception& error) {
-        EXPECT_STREQ(error.what(), "The selected file is not a valid Zantu project");
+TEST_F(HostStartup, AProjectArgumentThatCannotBeOpenedIsReportedToTheLauncherOnce) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"broken.zantu", R"({"schemaVersion": 2, "scenes": []})"},
+        {"garbage.zantu", "not even json"},
+    };
+    for (const auto& [name, content] : cases) {
+        test::writeBytes(projects / name, content);
+        const std::string path = (projects / name).string();
+        ASSERT_NO_THROW(host->setup({"/usr/bin/zantu", path})) << "start-up stopped for " << name;
+        const CommandResult consumed = host->commands().invoke("consume_opened_project", Json::object());
+        ASSERT_FALSE(consumed.ok()) << name;
+        EXPECT_TRUE(consumed.error->starts_with("Could not open " + path + ": ")) << *consumed.error;
+        EXPECT_TRUE(ok("consume_opened_project").is_null()) << "the failure is shown once";
     }
-    EXPECT_TRUE(ok("consume_opened_project").is_null());
 }
 
 TEST_F(HostStartup, PortableGameNeedsBothFiles) {

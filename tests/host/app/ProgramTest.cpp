@@ -33,11 +33,11 @@ protected:
         }
     }
 
-    QProcess& start(const QStringList& arguments) {
+    QProcess& start(const QStringList& arguments, const QString& program = QStringLiteral(ZANTU_PROGRAM)) {
         processes.push_back(std::make_unique<QProcess>());
         QProcess& process = *processes.back();
         process.setProcessEnvironment(environment);
-        process.start(QStringLiteral(ZANTU_PROGRAM), arguments);
+        process.start(program, arguments);
         EXPECT_TRUE(process.waitForStarted(10000));
         return process;
     }
@@ -50,13 +50,11 @@ protected:
     std::vector<std::unique_ptr<QProcess>> processes;
 };
 
-TEST_F(Program, ProjectThatCannotOpenStopsStartUpWithAMessage) {
+TEST_F(Program, AProjectThatCannotOpenStillStartsTheEditor) {
+    // The reason goes to the launcher (consume_opened_project fails with it), not to a message and an exit.
     QProcess& zantu = start({QString::fromStdString((projects / "missing.zantu").string())});
-    ASSERT_TRUE(zantu.waitForFinished(30000));
-    EXPECT_EQ(zantu.exitCode(), 1);
-    const QString errors = QString::fromUtf8(zantu.readAllStandardError());
-    EXPECT_TRUE(errors.startsWith("error while building Zantu: Could not open")) << errors.toStdString();
-    EXPECT_TRUE(errors.contains("No such file or directory")) << errors.toStdString();
+    EXPECT_FALSE(zantu.waitForFinished(4000)) << zantu.readAllStandardError().toStdString();
+    EXPECT_FALSE(zantu.readAllStandardError().contains("error while building Zantu"));
 }
 
 TEST_F(Program, WithoutADisplayItExplainsInsteadOfFailing) {
@@ -91,6 +89,29 @@ TEST_F(Program, SecondStartHandsItsProjectToTheRunningEditor) {
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0]["path"], (projects / "handed.zantu").string());
     EXPECT_EQ(list[0]["name"], "Handed Over");
+}
+
+TEST_F(Program, UnderAnAddressSpaceLimitTheScriptEngineSaysWhyOrFitsInIt) {
+    const fs::path project = projects / "game.zantu";
+    QProcess& made = start({"new", "platformer", QString::fromStdString(project.string())});
+    ASSERT_TRUE(made.waitForFinished(60000));
+    ASSERT_EQ(made.exitCode(), 0) << made.readAllStandardError().toStdString();
+
+    const auto compileUnder = [&](const char* kilobytes) {
+        QProcess& process = start({"-c", QStringLiteral("ulimit -v %1 && exec \"$0\" compile \"$1\"").arg(kilobytes),
+                                   QStringLiteral(ZANTU_PROGRAM), QString::fromStdString(project.string())},
+                                  QStringLiteral("/bin/sh"));
+        EXPECT_TRUE(process.waitForFinished(60000));
+        return &process;
+    };
+    // Too little for the engine's fixed 4 GB structure heap: a sentence, not an abort.
+    QProcess* tight = compileUnder("4500000");
+    EXPECT_EQ(tight->exitStatus(), QProcess::NormalExit) << "the program was killed by a signal";
+    EXPECT_TRUE((tight->readAllStandardOutput() + tight->readAllStandardError()).contains("ulimit -v"));
+    // Enough once the engine is asked to reserve less for machine code.
+    QProcess* roomy = compileUnder("5600000");
+    EXPECT_EQ(roomy->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(roomy->exitCode(), 0) << roomy->readAllStandardError().toStdString();
 }
 
 } // namespace

@@ -28,6 +28,10 @@ TEST(BuildNames, ExecutableNameReplacesUnsafeCharactersAndTrimsSpacesAndDots) {
         {"tab\there\x7f", "tab-here-"},
         {" .. My Game .. ", "My Game"},
         {" . ", "Zantu Game"},
+        // Never a name a command line takes for an option.
+        {"-rf", "rf"},
+        {"|| --help", "help"},
+        {"---", "Zantu Game"},
     };
     for (const auto& [name, expected] : cases) {
         EXPECT_EQ(executableBaseName(name), expected) << name;
@@ -36,6 +40,12 @@ TEST(BuildNames, ExecutableNameReplacesUnsafeCharactersAndTrimsSpacesAndDots) {
     const std::string x99(99, 'x');
     EXPECT_EQ(executableBaseName(std::string(150, 'x')), std::string(100, 'x'));
     EXPECT_EQ(executableBaseName(x99 + "\u00e9\u00e9"), x99 + "\u00e9");
+    // ... and then to what a file name can hold.
+    std::string wide;
+    for (int i = 0; i < 100; ++i) {
+        wide += "\U0001F600";
+    }
+    EXPECT_LE(executableBaseName(wide).size(), 250u);
 }
 
 TEST(BuildNames, GameNameFallsBackFromAppNameToProjectNameToDefault) {

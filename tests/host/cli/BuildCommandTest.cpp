@@ -42,6 +42,12 @@ TEST(BuildCommand, AFailedBuildPrintsItsReasonAndExitsWithOne) {
         EXPECT_EQ(output.err, message);
         EXPECT_TRUE(output.out.empty());
     }
+    const Output huge = call(runBuildCommand, {(folder / "game.zantu").string(), "--target", "linux", "--out",
+                                               (folder / "huge").string(), "--width", "1000000000", "--height",
+                                               "1000000000"});
+    EXPECT_EQ(huge.status, 1);
+    EXPECT_NE(huge.err.find("16384"), std::string::npos) << huge.err;
+    EXPECT_FALSE(std::filesystem::exists(folder / "huge"));
     const Output missing =
         call(runBuildCommand, {(folder / "none.zantu").string(), "--target", "linux", "--out", "out"});
     EXPECT_EQ(missing.status, 1);

@@ -63,7 +63,12 @@ void Host::setup(const std::vector<std::string>& arguments) {
         m_state.withLock([&](DesktopStateFields& fields) { fields.portableGame = std::move(game); });
         return;
     }
-    openFirstProjectArgument(arguments);
+    try {
+        openFirstProjectArgument(arguments);
+    } catch (const std::exception& error) {
+        // The editor still starts: its launcher shows why, as when its own Open fails, and offers the rest.
+        m_state.withLock([&](DesktopStateFields& fields) { fields.openedProjectError = error.what(); });
+    }
 }
 
 void Host::handleSecondLaunch(const LaunchRequest& request) {
@@ -78,7 +83,11 @@ void Host::handleSecondLaunch(const LaunchRequest& request) {
 void Host::openFirstProjectArgument(const std::vector<std::string>& arguments) {
     for (const std::string& argument : arguments) {
         if (isSupportedProjectPath(argument)) {
-            m_projectFiles.openFromPath(argument);
+            try {
+                m_projectFiles.openFromPath(argument);
+            } catch (const std::exception& error) {
+                throw std::runtime_error("Could not open " + argument + ": " + error.what());
+            }
             return;
         }
     }

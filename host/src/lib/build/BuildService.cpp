@@ -4,10 +4,12 @@
 #include "lib/build/linuxBundle.h"
 #include "lib/commands/HostCommands.h"
 #include "lib/files/messages.h"
+#include "shared/utils/runtimeViewport.h"
 
 #include <QLibraryInfo>
 
 #include <array>
+#include <limits>
 #include <stdexcept>
 #include <system_error>
 
@@ -53,13 +55,57 @@ bool isReservedEntryName(const std::string& name) {
     return false;
 }
 
+bool isMarked(const fs::path& folder) {
+    std::error_code ignored;
+    return fs::is_regular_file(fs::symlink_status(folder / buildMessages::kMarkerFile, ignored));
+}
+
+/// Removes a build folder of ours with its marker last, so a removal that stops part-way leaves a folder the next
+/// build still recognises as its own and can finish removing.
 void removeBuildFolder(const fs::path& folder) {
     std::error_code error;
-    fs::remove_all(folder, error);
+    std::vector<fs::path> entries;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        if (it->path().filename() != buildMessages::kMarkerFile) {
+            entries.push_back(it->path());
+        }
+    }
+    for (const fs::path& entry : entries) {
+        if (!error) {
+            fs::remove_all(entry, error);
+        }
+    }
+    if (!error) {
+        fs::remove_all(folder, error);
+    }
     if (error) {
         fail("Could not remove the previous build " + folder.string() + ": " + error.message());
     }
 }
+
+/// Removes what a build that stopped part-way left beside the output: folders only when they carry the marker.
+void removeLeftover(const fs::path& path) {
+    std::error_code error;
+    const fs::file_status status = fs::symlink_status(path, error);
+    if (!fs::exists(status)) {
+        return;
+    }
+    if (fs::is_directory(status)) {
+        if (!isMarked(path)) {
+            fail("Refusing to overwrite an unmanaged directory: " + path.string());
+        }
+        removeBuildFolder(path);
+        return;
+    }
+    fs::remove(path, error);
+    if (error) {
+        fail("Could not remove " + path.string() + " left by an earlier build: " + error.message());
+    }
+}
+
+/// The longest build slug: the folder, archive and staging names made from it stay well inside a file name's
+/// 255 bytes.
+constexpr std::size_t kMaxSlugLength = 200;
 
 } // namespace
 
@@ -171,6 +217,17 @@ Json BuildService::build(Json request) const {
     if (target == "windows") {
         fail(buildMessages::kWindowsRefused);
     }
+    if (options != nullptr && (options->contains("width") || options->contains("height"))) {
+        // A size no window or texture can have would only fail in the player's hands, with a huge allocation.
+        const Json width = options->value("width", Json());
+        const Json height = options->value("height", Json());
+        const auto side = [](const Json& value) {
+            return value.is_number() ? value.get<double>() : std::numeric_limits<double>::quiet_NaN();
+        };
+        if (const auto problem = viewportSizeProblem(side(width), side(height))) {
+            fail(*problem);
+        }
+    }
     if (target == "linux") {
         return buildLinux(std::move(request));
     }
@@ -224,6 +281,13 @@ Json BuildService::buildLinux(Json request) const {
         fail("The running program's executable could not be determined, so it cannot be copied into the build.");
     }
 
+    const std::string gameName = buildGameName(options, project);
+    const std::string slug = buildSlug(gameName);
+    if (slug.size() > kMaxSlugLength) {
+        fail("The game name is too long for a file name: use at most " + std::to_string(kMaxSlugLength) +
+             " letters and digits.");
+    }
+
     const fs::path output(*outputText);
     std::error_code error;
     if (!fs::exists(output, error)) {
@@ -232,53 +296,81 @@ Json BuildService::buildLinux(Json request) const {
         fail("Build output path is not a directory: " + *outputText);
     }
 
-    const std::string gameName = buildGameName(options, project);
-    const std::string slug = buildSlug(gameName);
     const fs::path folder = output / (slug + "-linux");
     const fs::path archive = output / (slug + "-linux.tar.gz");
     if (fs::is_directory(fs::symlink_status(archive, error))) {
         fail("Refusing to overwrite an unmanaged directory: " + archive.string());
     }
-    const auto isMarked = [](const fs::path& path) {
-        std::error_code ignored;
-        return fs::is_regular_file(fs::symlink_status(path / buildMessages::kMarkerFile, ignored));
-    };
     if (fs::exists(fs::symlink_status(folder, error)) && !isMarked(folder)) {
         fail("Refusing to overwrite an unmanaged directory: " + folder.string());
     }
 
-    // The game is assembled beside the previous build, which it replaces only once it is complete: a failed
-    // build leaves the last good one in place and nothing half-made behind.
+    // The new game and its archive are made beside the previous build under hidden names; the previous build is
+    // moved aside only once both are complete, and put back when the new one cannot take its place. So a failed
+    // build leaves the last good folder and archive as they were, and never a folder and an archive of different
+    // builds. What an interrupted build left under these names is ours (folders carry the marker) and goes first.
     const fs::path staging = output / ("." + slug + "-linux.partial");
-    if (fs::exists(fs::symlink_status(staging, error))) {
-        if (!isMarked(staging)) {
-            fail("Refusing to overwrite an unmanaged directory: " + staging.string());
-        }
-        removeBuildFolder(staging);
+    const fs::path previous = output / ("." + slug + "-linux.previous");
+    const fs::path newArchive = output / ("." + slug + "-linux.tar.gz.new");
+    for (const fs::path& leftover : {staging, previous, newArchive}) {
+        removeLeftover(leftover);
     }
     std::string programName = executableBaseName(gameName);
     if (isReservedEntryName(programName)) {
         programName += "-game";
     }
+    const auto discardNew = [&] {
+        std::error_code ignored;
+        fs::remove_all(staging, ignored);
+        fs::remove(newArchive, ignored);
+    };
     std::size_t assetCount = 0;
     try {
         createFolders(staging);
         writeFileInPlace(staging / buildMessages::kMarkerFile, buildMessages::kMarkerText);
         assetCount = assembleLinuxGame(project, options, staging, programName);
+        writeTarGz(staging, newArchive, folder.filename().string());
     } catch (...) {
-        std::error_code ignored;
-        fs::remove_all(staging, ignored);
+        discardNew();
         throw;
     }
-    if (fs::exists(fs::symlink_status(folder, error))) {
-        removeBuildFolder(folder);
+
+    const bool hadPrevious = fs::exists(fs::symlink_status(folder, error));
+    if (hadPrevious) {
+        fs::rename(folder, previous, error);
+        if (error) {
+            discardNew();
+            fail("Could not move the previous build " + folder.string() + " aside: " + error.message());
+        }
     }
+    const auto restorePrevious = [&](const std::string& message) {
+        std::error_code ignored;
+        if (hadPrevious) {
+            fs::rename(previous, folder, ignored);
+        }
+        discardNew();
+        fail(message);
+    };
     fs::rename(staging, folder, error);
     if (error) {
-        fail("Could not move the new build to " + folder.string() + ": " + error.message());
+        restorePrevious("Could not move the new build to " + folder.string() + ": " + error.message());
+    }
+    fs::rename(newArchive, archive, error);
+    if (error) {
+        const std::string message = "Could not write " + archive.string() + ": " + error.message();
+        std::error_code ignored;
+        fs::rename(folder, staging, ignored);
+        restorePrevious(message);
+    }
+    if (hadPrevious) {
+        // The new build is complete and in place; a previous one that cannot be removed now still carries its
+        // marker, and the next build removes it.
+        try {
+            removeBuildFolder(previous);
+        } catch (const std::exception&) {
+        }
     }
     const fs::path program = folder / programName;
-    writeTarGz(folder, archive);
 
     return Json{{"target", "linux"},
                 {"outputPath", folder.string()},

@@ -72,7 +72,8 @@ std::string executableBaseName(std::string_view gameName) {
     const auto trimmed = [](char32_t c) { return c == U' ' || c == U'.'; };
     std::size_t begin = 0;
     std::size_t end = name.size();
-    while (begin < end && trimmed(name[begin])) {
+    // Nor a leading "-": a program named like an option is misread by every command line that names it.
+    while (begin < end && (trimmed(name[begin]) || name[begin] == U'-')) {
         ++begin;
     }
     while (end > begin && trimmed(name[end - 1])) {
@@ -83,7 +84,13 @@ std::string executableBaseName(std::string_view gameName) {
         return buildMessages::kDefaultGameName;
     }
     name.resize(std::min<std::size_t>(name.size(), 100));
-    return QString::fromUcs4(name.data(), static_cast<qsizetype>(name.size())).toStdString();
+    std::string text = QString::fromUcs4(name.data(), static_cast<qsizetype>(name.size())).toStdString();
+    // A file name holds at most 255 bytes; a hundred characters of some scripts take more.
+    while (text.size() > 250 && !name.empty()) {
+        name.pop_back();
+        text = QString::fromUcs4(name.data(), static_cast<qsizetype>(name.size())).toStdString();
+    }
+    return text;
 }
 
 } // namespace zantu::host

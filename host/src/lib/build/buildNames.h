@@ -29,8 +29,8 @@ std::string buildGameName(const Json& options, const Json& project);
 std::string buildSlug(std::string_view gameName);
 
 /// The executable's base name for a game name: control characters, the double quote and * / : < > ? \ | each
-/// become "-"; spaces and full stops are removed from both ends; "Zantu Game" when nothing is left; cut to 100
-/// characters. No extension is added.
+/// become "-"; spaces and full stops are removed from both ends and "-" from the start; "Zantu Game" when nothing
+/// is left; cut to 100 characters (and to 250 bytes of UTF-8). No extension is added.
 std::string executableBaseName(std::string_view gameName);
 
 /// Whether a text is blank: empty or only white space.

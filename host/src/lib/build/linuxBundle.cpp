@@ -292,22 +292,38 @@ void stripDebugInfo(const fs::path& program) {
     }
 }
 
-void writeTarGz(const fs::path& folder, const fs::path& archive) {
+void writeTarGz(const fs::path& folder, const fs::path& archive, const std::string& entryName) {
     const QString tar = requireTool("tar", "to pack the game into an archive");
     const fs::path partial = archive.parent_path() / ("." + archive.filename().string() + ".partial");
+    const std::string folderName = folder.filename().string();
+    QStringList arguments{QStringLiteral("-czf"), qtPath(partial), QStringLiteral("-C"), qtPath(folder.parent_path())};
+    if (!entryName.empty() && entryName != folderName) {
+        // Entries are named as the folder will be called, not as it is called while it is made. Only the first
+        // path part is renamed (every entry starts with it); link targets stay as they are.
+        std::string pattern;
+        for (const char c : folderName) {
+            if (std::string_view(".[]*^$\\,").find(c) != std::string_view::npos) {
+                pattern += '\\';
+            }
+            pattern += c;
+        }
+        arguments << QString::fromStdString("--transform=s,^" + pattern + "," + entryName + ",S");
+    }
+    arguments << QStringLiteral("--") << QString::fromStdString(folderName);
     std::error_code error;
     fs::remove(partial, error);
     try {
-        runTool(tar, {QStringLiteral("-czf"), qtPath(partial), QStringLiteral("-C"), qtPath(folder.parent_path()),
-                      QStringLiteral("--"), QString::fromStdString(folder.filename().string())});
+        runTool(tar, arguments);
     } catch (...) {
         fs::remove(partial, error);
         throw;
     }
     fs::rename(partial, archive, error);
     if (error) {
+        // The system's reason, taken before the clean-up below can overwrite it.
+        const std::string reason = error.message();
         fs::remove(partial, error);
-        throw std::runtime_error("Could not write " + archive.string() + ": " + error.message());
+        throw std::runtime_error("Could not write " + archive.string() + ": " + reason);
     }
 }
 

@@ -62,8 +62,9 @@ void requireLinuxBuildTools();
 /// Removes the debug sections from a copied program; a program that cannot be stripped stays as it was.
 void stripDebugInfo(const std::filesystem::path& program);
 
-/// Writes `folder` as a gzip-compressed tar archive at `archive`, its entries under the folder's own name.
-/// The archive appears complete or not at all. Throws the failure's text.
-void writeTarGz(const std::filesystem::path& folder, const std::filesystem::path& archive);
+/// Writes `folder` as a gzip-compressed tar archive at `archive`, its entries under `entryName` (the folder's own
+/// name when empty). The archive appears complete or not at all. Throws the failure's text.
+void writeTarGz(const std::filesystem::path& folder, const std::filesystem::path& archive,
+                const std::string& entryName = {});
 
 } // namespace zantu::host

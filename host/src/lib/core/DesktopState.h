@@ -29,6 +29,8 @@ struct DesktopStateFields {
     std::optional<std::string> mcpLastText;
     /// File result {path, project} opened from the command line or by a second launch, until consumed.
     std::optional<Json> openedProject;
+    /// Why the project named on the command line could not be opened, until the editor takes it to show.
+    std::optional<std::string> openedProjectError;
     /// The project the Game Preview plays.
     std::optional<Json> previewProject;
     /// {project, buildOptions} of a portable game.

@@ -61,8 +61,9 @@ void fillFromFile(Json& asset, const fs::path& file, const std::string& bytes, s
 }
 
 /// The project file's form of a saved document: external assets lose their inline content and every asset
-/// loses the open-form flags.
-Json fileForm(const Json& working) {
+/// loses the open-form flags. With `beforeExternalising` the assets a save moves out into files count as external
+/// already, which gives the project file's size before anything is written.
+Json fileForm(const Json& working, bool beforeExternalising = false) {
     Json file = Json::object();
     for (const auto& [key, value] : working.items()) {
         if (key != "assets") {
@@ -74,7 +75,8 @@ Json fileForm(const Json& working) {
         if (!asset.is_object()) {
             throw std::runtime_error(messages::kInvalidAssetMetadata);
         }
-        const bool external = field(asset, "sourcePath").is_string();
+        const bool external = field(asset, "sourcePath").is_string() ||
+                              (beforeExternalising && isExternalisableType(field(asset, "type")));
         const bool text = isTextType(field(asset, "type"));
         Json copy = Json::object();
         for (const auto& [key, value] : asset.items()) {
@@ -90,6 +92,39 @@ Json fileForm(const Json& working) {
     }
     file["assets"] = std::move(assets);
     return file;
+}
+
+/// Refuses a save the loader could not read back, before anything is written: an asset file or a project file
+/// above the read limit would lock the project out of every tool that opens it.
+void requireReadableSizes(const Json& working, const fs::path& path) {
+    for (const Json& asset : working["assets"]) {
+        if (!asset.is_object() || !isExternalisableType(field(asset, "type"))) {
+            continue;
+        }
+        // The inline text bounds the decoded size from above; decode only when the bound is too large.
+        const Json& inlineContent = isTextType(field(asset, "type")) && field(asset, "sourceText").is_string()
+                                  ? field(asset, "sourceText")
+                                  : field(asset, "src");
+        if (!inlineContent.is_string() || inlineContent.get_ref<const std::string&>().size() <= kMaxReadBytes) {
+            continue;
+        }
+        if (const auto content = contentForWriting(asset); content && content->size() > kMaxReadBytes) {
+            const auto sourcePath = textField(asset, "sourcePath");
+            throw std::runtime_error(
+                messages::assetTooLarge(sourcePath ? *sourcePath : "assets/" + assetFileName(asset)));
+        }
+    }
+    const std::size_t size = writeJson(fileForm(working, true)).size();
+    if (size > kMaxReadBytes) {
+        throw std::runtime_error(messages::projectTooLarge(path.filename().string(), size));
+    }
+}
+
+/// Whether a file holds exactly these bytes (the size is compared first, so a differing file is rarely read).
+bool holdsBytes(const fs::path& file, const std::string& bytes) {
+    std::error_code error;
+    const auto size = fs::file_size(file, error);
+    return !error && size == bytes.size() && readAssetFile(file) == bytes;
 }
 
 std::int64_t nowMillis() {
@@ -218,15 +253,20 @@ void ProjectFileService::remember(const std::string& projectPath, const Json& pr
 }
 
 Json ProjectFileService::consumeOpenedProject() {
-    auto opened = m_state.withLock([](DesktopStateFields& fields) {
-        std::optional<Json> taken;
-        taken.swap(fields.openedProject);
+    auto [opened, error] = m_state.withLock([](DesktopStateFields& fields) {
+        std::pair<std::optional<Json>, std::optional<std::string>> taken;
+        taken.first.swap(fields.openedProject);
+        taken.second.swap(fields.openedProjectError);
         return taken;
     });
+    if (error) {
+        throw std::runtime_error(*error);
+    }
     return opened ? std::move(*opened) : Json();
 }
 
-Json ProjectFileService::save(const std::string& projectPath, Json project) {
+Json ProjectFileService::save(const std::string& projectPath, Json project,
+                              const std::function<void()>& beforeWrite) {
     checkProject(project);
     fs::path path(projectPath);
     if (path.filename().empty() && path.has_relative_path()) {
@@ -239,12 +279,17 @@ Json ProjectFileService::save(const std::string& projectPath, Json project) {
         throw std::runtime_error(messages::kPathMustBeAbsolute);
     }
     Json& working = project;
-    for (Json& asset : assetList(working)) {
+    assetList(working);
+    requireReadableSizes(working, path);
+    if (beforeWrite) {
+        beforeWrite();
+    }
+    for (Json& asset : working["assets"]) {
         if (asset.is_object() && isExternalisableType(field(asset, "type"))) {
             externaliseAsset(asset, path);
         }
     }
-    atomicWrite(path, writeJson(fileForm(working)));
+    atomicWrite(path, writeJson(fileForm(working)), beforeWrite);
     const fs::path canonical = canonicalPath(path);
     m_state.withLock([&](DesktopStateFields& fields) { fields.projectPath = canonical; });
     return fileResult(canonical, std::move(working));
@@ -259,19 +304,36 @@ void ProjectFileService::externaliseAsset(Json& asset, const fs::path& savePath)
     const bool hasText = isTextType(field(asset, "type")) && field(asset, "sourceText").is_string();
 
     bool write = true;
+    std::optional<std::string> content;
+    bool decoded = false;
     if (hadSourcePath && fileExists(file)) {
-        const std::int64_t stored = nonNegativeInteger(asset, "sourceModifiedAt");
-        const std::int64_t diskSeconds = modifiedMillis(file) / 1000;
-        if (flagged || (stored != 0 && stored / 1000 != diskSeconds)) {
-            // Someone else changed the file since it was read: writing would silently undo their change.
-            throw std::runtime_error(messages::assetSourceChanged(relative));
+        try {
+            content = contentForWriting(asset);
+            decoded = true;
+        } catch (const std::exception&) {
+            // Undecodable content is never the file's; the checks below decide, and writing reports the fault.
+        }
+        if (content && holdsBytes(file, *content)) {
+            // Nothing to write, and nothing to lose: a copied or touched file that holds our content is no
+            // outside change, whatever its time says.
+            write = false;
+        } else {
+            const std::int64_t stored = nonNegativeInteger(asset, "sourceModifiedAt");
+            const std::int64_t diskSeconds = modifiedMillis(file) / 1000;
+            if (flagged || (stored != 0 && stored / 1000 != diskSeconds)) {
+                // Someone else changed the file since it was read: writing would silently undo their change.
+                throw std::runtime_error(messages::assetSourceChanged(relative));
+            }
         }
     } else if (flagged && !hasText) {
         // The editor holds no trustworthy content for a changed file it could not read back.
         write = false;
     }
     if (write) {
-        if (const auto content = contentForWriting(asset)) {
+        if (!decoded) {
+            content = contentForWriting(asset);
+        }
+        if (content) {
             // Written atomically like the project file, so a crash never leaves a truncated asset. A link
             // inside the project (its target was checked to be inside too) is written at its target rather
             // than replaced by a plain file.

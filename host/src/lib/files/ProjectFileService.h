@@ -6,6 +6,7 @@
 #include "shared/utils/json.h"
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace zantu::host {
@@ -55,12 +56,16 @@ public:
     /// Puts a project first in the recent list and writes the list.
     void remember(const std::string& projectPath, const Json& project, const Json& preview);
 
-    /// Takes the project opened from the command line or by a second launch: the file result, or null.
+    /// Takes the project opened from the command line or by a second launch: the file result, or null. When the
+    /// command line's project could not be opened, fails once with the reason.
     Json consumeOpenedProject();
 
-    /// Saves a project: asset content goes to files beside it, then the project file is replaced atomically.
-    /// Returns the file result with the document as the editor should now hold it.
-    Json save(const std::string& projectPath, Json project);
+    /// Saves a project: asset content goes to files beside it (only those whose content differs from the file),
+    /// then the project file is replaced atomically. Returns the file result with the document as the editor
+    /// should now hold it. A save the loader could not read back (an asset or project file above the read limit)
+    /// is refused before anything is written. `beforeWrite`, when given, runs before the first file is written
+    /// and again just before the project file replaces the old one; when it throws, the save stops there.
+    Json save(const std::string& projectPath, Json project, const std::function<void()>& beforeWrite = {});
 
     /// Re-reads every external asset of a project from beside the current project file; writes nothing.
     Json reimport(Json project);

@@ -386,7 +386,7 @@ void writeFileInPlace(const fs::path& path, std::string_view bytes) {
     }
 }
 
-void atomicWrite(const fs::path& path, std::string_view bytes) {
+void atomicWrite(const fs::path& path, std::string_view bytes, const std::function<void()>& beforeReplace) {
     if (path.has_parent_path()) {
         std::error_code error;
         fs::create_directories(path.parent_path(), error);
@@ -394,7 +394,7 @@ void atomicWrite(const fs::path& path, std::string_view bytes) {
             throwSystemError("create the folder", path.parent_path(), error);
         }
     }
-    writeFileAtomically(path, bytes);
+    writeFileAtomically(path, bytes, beforeReplace);
 }
 
 std::int64_t nonNegativeInteger(const Json& object, std::string_view key) {

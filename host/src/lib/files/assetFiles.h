@@ -75,7 +75,10 @@ bool fileExists(const std::filesystem::path& path);
 void writeFileInPlace(const std::filesystem::path& path, std::string_view bytes);
 
 /// Writes a file atomically (temporary file, then rename) after creating its folder with all missing ancestors.
-void atomicWrite(const std::filesystem::path& path, std::string_view bytes);
+/// `beforeReplace`, when given, runs just before the new file takes the old one's place and may throw to keep the
+/// old file (see writeFileAtomically).
+void atomicWrite(const std::filesystem::path& path, std::string_view bytes,
+                 const std::function<void()>& beforeReplace = {});
 
 /// The value of a non-negative integer field, or 0.
 std::int64_t nonNegativeInteger(const Json& object, std::string_view key);

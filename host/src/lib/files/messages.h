@@ -30,4 +30,16 @@ inline std::string assetSourceChanged(std::string_view relativePath) {
            ". Reimport external assets before saving.";
 }
 
+/// The refusal to save a project file the loader would refuse to read.
+inline std::string projectTooLarge(std::string_view fileName, std::size_t bytes) {
+    return "The project file " + std::string(fileName) + " would be " + std::to_string(bytes / 1'048'576) +
+           " MB, more than the 64 MB a project may hold. Nothing was written.";
+}
+
+/// The refusal to save an asset file the loader would refuse to read.
+inline std::string assetTooLarge(std::string_view relativePath) {
+    return "The asset file " + std::string(relativePath) +
+           " would exceed the 64 MB asset limit. Nothing was written.";
+}
+
 } // namespace zantu::host::messages

@@ -89,6 +89,32 @@ ProjectPtr requireEdit(const AssetEdit& edit) {
     return edit.project;
 }
 
+/// The asset folder a call names, or the root when it names none. An unknown id is refused: the importer would
+/// quietly put the asset at the root instead.
+std::optional<std::string> requireFolder(const ProjectData& project, const Json& arguments) {
+    if (!arguments.contains("folderId")) {
+        return std::nullopt;
+    }
+    const std::string id = arguments["folderId"].get<std::string>();
+    std::string names;
+    for (const auto& folder : project.assetFolders.value_or(std::vector<AssetFolderPtr>{})) {
+        if (folder->id == id) {
+            return id;
+        }
+        names += (names.empty() ? "" : ", ") + folder->name + " (" + folder->id + ")";
+    }
+    throw McpToolError("There is no asset folder " + id + ". Leave folderId out for the root" +
+                       (names.empty() ? std::string(".") : ", or use one of: " + names + "."));
+}
+
+/// Refuses a script source the project could not hold: above the importer's limit it could never be opened again.
+void requireSourceSize(const std::string& source) {
+    if (source.size() > kMaxAssetBytes) {
+        throw McpToolError("The source is " + std::to_string(source.size() / 1'048'576) +
+                           " MB, above the 64 MB asset limit. Nothing was written.");
+    }
+}
+
 std::string assetLine(const AssetData& asset) {
     std::string line = "- " + asset.name + " (" + asset.id + ") " + asset.type;
     if (asset.width && asset.height) {
@@ -152,10 +178,7 @@ McpTool importAsset(McpWorkspace& workspace) {
         const std::string name = path.filename().string();
         const AssetFile file{name, std::string(mimeTypeForFileName(name)), readFile(path)};
         const ProjectPtr project = workspace.file().load();
-        std::optional<std::string> folderId;
-        if (arguments.contains("folderId")) {
-            folderId = arguments["folderId"].get<std::string>();
-        }
+        const std::optional<std::string> folderId = requireFolder(*project, arguments);
         ScriptCompiling compiling{workspace.compiler(), std::nullopt};
         const AssetImportResult imported = importAssets(project, std::span(&file, 1), folderId,
                                                         [&compiling](AssetData asset) { return compiling(asset); });
@@ -211,6 +234,7 @@ McpTool createScript(McpWorkspace& workspace) {
                                                        arguments.value("template", std::string("basic-script")));
         if (arguments.contains("source")) {
             script.sourceText = arguments["source"].get<std::string>();
+            requireSourceSize(script.sourceText);
         }
         const ProjectPtr project = workspace.file().load();
         const bool taken = std::any_of(project->assets.begin(), project->assets.end(), [&](const AssetPtr& asset) {
@@ -220,10 +244,7 @@ McpTool createScript(McpWorkspace& workspace) {
             throw McpToolError("A script named " + script.fileName + " exists already; change it with update_script.");
         }
         const AssetFile file{script.fileName, std::string(mimeTypeForFileName(script.fileName)), script.sourceText};
-        std::optional<std::string> folderId;
-        if (arguments.contains("folderId")) {
-            folderId = arguments["folderId"].get<std::string>();
-        }
+        const std::optional<std::string> folderId = requireFolder(*project, arguments);
         ScriptCompiling compiling{workspace.compiler(), std::nullopt};
         const AssetImportResult imported = importAssets(project, std::span(&file, 1), folderId,
                                                         [&compiling](AssetData asset) { return compiling(asset); });
@@ -251,6 +272,7 @@ McpTool updateScript(McpWorkspace& workspace) {
             throw McpToolError(asset.name + " is a " + asset.type + " asset, not a script.");
         }
         const std::string source = arguments["source"].get<std::string>();
+        requireSourceSize(source);
         AssetData edited = asset;
         edited.sourceText = SharedText(source);
         edited.src = SharedText(makeDataUrl(asset.mimeType.empty() ? "text/plain" : asset.mimeType, source));

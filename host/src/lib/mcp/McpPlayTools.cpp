@@ -13,6 +13,7 @@
 #include "shared/utils/json.h"
 
 #include <algorithm>
+#include <chrono>
 #include <numeric>
 #include <set>
 
@@ -75,8 +76,26 @@ struct LogLines {
     }
 };
 
-/// Plays the scene a call names for its frames with its scripted input; returns the final live scene.
-ScenePtr play(McpWorkspace& workspace, const ProjectPtr& project, const Json& arguments, int frames, LogLines& log) {
+/// A headless run: the final live scene and how many frames it played.
+struct Played {
+    ScenePtr scene;
+    int frames = 0;
+    int asked = 0;
+    std::chrono::milliseconds limit{};
+
+    /// What the answer says about the frames: all of them, or how far playing got and why it stopped early.
+    std::string framesText() const {
+        if (frames >= asked) {
+            return std::to_string(asked) + " frames";
+        }
+        return std::to_string(frames) + " of " + std::to_string(asked) + " frames (one call plays for at most " +
+               numberText(static_cast<double>(limit.count()) / 1000.0) + " s; ask for fewer frames)";
+    }
+};
+
+/// Plays the scene a call names for its frames with its scripted input, within the call's time limit; a
+/// cancelled call stops at once and is refused.
+Played play(McpWorkspace& workspace, const ProjectPtr& project, const Json& arguments, int frames, LogLines& log) {
     std::optional<ScriptedInput> input;
     if (arguments.contains("input")) {
         std::vector<ScriptedInputEvent> events;
@@ -96,7 +115,51 @@ ScenePtr play(McpWorkspace& workspace, const ProjectPtr& project, const Json& ar
     }
     options.input = input ? &*input : nullptr;
     options.systems.scripts = runtime::makeScriptSystemFactory();
-    return runtime::playHeadless(*runnable, options, log.sink());
+    const auto deadline = std::chrono::steady_clock::now() + workspace.playTimeLimit();
+    options.keepGoing = [deadline] { return !toolCallCancelled() && std::chrono::steady_clock::now() < deadline; };
+    Played played{nullptr, 0, frames, workspace.playTimeLimit()};
+    options.framesPlayed = &played.frames;
+    played.scene = runtime::playHeadless(*runnable, options, log.sink());
+    if (toolCallCancelled()) {
+        throw McpToolError("Cancelled after " + std::to_string(played.frames) + " frames.");
+    }
+    return played;
+}
+
+/// The values the file stores that opening it replaces (defaults filled in are left out), one line each, at most
+/// a screenful: what loading would quietly change.
+std::vector<std::string> loadCorrections(const std::string& fileText, const ProjectData& opened) {
+    constexpr std::size_t kMaxLines = 30;
+    std::vector<std::string> lines;
+    Json stored;
+    try {
+        stored = parseJson(fileText);
+    } catch (const std::exception&) {
+        return lines;
+    }
+    std::size_t more = 0;
+    for (const Json& operation : Json::diff(stored, writeProject(opened))) {
+        const std::string path = operation.value("path", std::string());
+        // Assets are filled from the files beside a saved project; that is reading, not correcting.
+        if (operation.value("op", std::string()) != "replace" || path.starts_with("/assets")) {
+            continue;
+        }
+        if (lines.size() >= kMaxLines) {
+            ++more;
+            continue;
+        }
+        const auto shown = [](const Json& value) {
+            std::string text = value.dump(-1, ' ', false, Json::error_handler_t::replace);
+            return text.size() > 80 ? text.substr(0, 77) + "..." : text;
+        };
+        const Json::json_pointer pointer(path);
+        const Json before = pointer.empty() ? stored : stored.value(pointer, Json());
+        lines.push_back("- " + path + ": " + shown(before) + " becomes " + shown(operation["value"]));
+    }
+    if (more > 0) {
+        lines.push_back("(" + std::to_string(more) + " more)");
+    }
+    return lines;
 }
 
 Json entityState(const EntityData& entity) {
@@ -147,8 +210,21 @@ McpTool validateProject(McpWorkspace& workspace) {
             }
         }
         text += problems == 0 ? "Every script compiles.\n" : std::to_string(problems) + " script problem(s).\n";
+        std::vector<std::string> found = settingsProblems(project->settings);
+        const auto layers = layerProblems(*project);
+        found.insert(found.end(), layers.begin(), layers.end());
+        for (const auto& problem : found) {
+            text += problem + "\n";
+        }
+        const auto corrections = loadCorrections(workspace.file().text(), *project);
+        if (!corrections.empty()) {
+            text += "Opening the file corrects what it stores:\n";
+            for (const auto& line : corrections) {
+                text += line + "\n";
+            }
+        }
         McpToolResult result = McpToolResult::text(text);
-        result.isError = problems > 0;
+        result.isError = problems > 0 || !found.empty();
         return result;
     };
     return tool;
@@ -175,8 +251,9 @@ McpTool playScene(McpWorkspace& workspace) {
         const ProjectPtr project = workspace.file().load();
         const int frames = arguments.value("frames", 60);
         LogLines log;
-        const ScenePtr scene = play(workspace, project, arguments, frames, log);
-        std::string text = "Played " + std::to_string(frames) + " frames of " + scene->name + ".\nLog:\n" + log.text();
+        const Played played = play(workspace, project, arguments, frames, log);
+        const ScenePtr& scene = played.scene;
+        std::string text = "Played " + played.framesText() + " of " + scene->name + ".\nLog:\n" + log.text();
         Json states = Json::array();
         if (arguments.contains("entities")) {
             std::set<std::string> wanted;
@@ -245,8 +322,11 @@ McpTool renderScene(McpWorkspace& workspace) {
         const ProjectPtr project = workspace.file().load();
         ScenePtr scene;
         LogLines log;
+        std::string after;
         if (arguments.contains("frames")) {
-            scene = play(workspace, project, arguments, arguments["frames"].get<int>(), log);
+            const Played played = play(workspace, project, arguments, arguments["frames"].get<int>(), log);
+            scene = played.scene;
+            after = " after " + played.framesText();
         } else {
             const SceneData* chosen = arguments.contains("sceneId")
                                           ? project->findScene(arguments["sceneId"].get<std::string>())
@@ -264,10 +344,7 @@ McpTool renderScene(McpWorkspace& workspace) {
         }
         const std::vector<std::uint8_t> png = workspace.renderer()(*project, *scene, size);
         McpToolResult result = McpToolResult::text(
-            "Rendered " + scene->name +
-            (arguments.contains("frames") ? " after " + std::to_string(arguments["frames"].get<int>()) + " frames"
-                                          : std::string()) +
-            " (" + std::to_string(png.size()) + " bytes of PNG)." +
+            "Rendered " + scene->name + after + " (" + std::to_string(png.size()) + " bytes of PNG)." +
             (arguments.contains("frames") ? "\nLog:\n" + log.text() : std::string()));
         result.addImage(encodeBase64(std::string_view(reinterpret_cast<const char*>(png.data()), png.size())),
                         "image/png");

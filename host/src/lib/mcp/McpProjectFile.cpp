@@ -4,6 +4,7 @@
 #include "lib/commands/HostEvents.h"
 #include "lib/core/DesktopState.h"
 #include "lib/files/ProjectFileService.h"
+#include "lib/files/messages.h"
 #include "shared/utils/file.h"
 #include "shared/utils/json.h"
 
@@ -55,6 +56,9 @@ ProjectPtr McpProjectFile::load() {
     m_externalAssets = hasExternalAssets(document);
     Json hydrated = m_externalAssets ? files.service.hydrate(document, m_path) : document;
     m_project = ProjectStorage::parseDocument(std::move(hydrated));
+    if (m_externalAssets && m_prepare) {
+        m_project = m_prepare(m_project);
+    }
     m_text = std::move(text);
     return m_project;
 }
@@ -62,22 +66,35 @@ ProjectPtr McpProjectFile::load() {
 ProjectPtr McpProjectFile::commit(const ProjectPtr& changed) {
     // The same way in as every received document: shape test, completion, repairs and validation.
     const ProjectPtr normalised = ProjectStorage::parseDocument(writeProject(*changed));
+    // Checked before anything is written and again at the last moment before the file is replaced: serialising
+    // and saving a large project takes long enough for the editor or another client to write meanwhile.
+    const auto unchangedOnDisk = [this] {
+        if (m_beforeReplace) {
+            m_beforeReplace();
+        }
+        std::error_code error;
+        const bool exists = fs::exists(m_path, error);
+        if ((exists ? readFile(m_path) : std::string()) != m_text) {
+            throw std::runtime_error("The project file changed on disk while this call ran (the editor or another "
+                                     "client wrote it). Nothing was written; read the project again and repeat the "
+                                     "call.");
+        }
+    };
     std::error_code error;
-    const auto current = fs::exists(m_path, error) ? readFile(m_path) : std::string();
-    if (current != m_text) {
-        throw std::runtime_error("The project file changed while this call ran (the editor or another client wrote "
-                                 "it). Nothing was written; read the project again and repeat the call.");
-    }
     const auto permissions = fs::status(m_path, error).permissions();
     const bool keepPermissions = !error && permissions != fs::perms::unknown;
     if (m_externalAssets) {
         FileService files;
-        files.service.save(m_path.string(), writeProject(*normalised));
+        files.service.save(m_path.string(), writeProject(*normalised), unchangedOnDisk);
         m_text = readFile(m_path);
         m_project = ProjectStorage::parseDocument(files.service.hydrate(parseJson(m_text), m_path));
     } else {
         std::string text = writeJson(writeProject(*normalised));
-        writeFileAtomically(m_path, text);
+        if (text.size() > kMaxReadBytes) {
+            // Written, it could never be opened again: not by this server, the editor or `zantu check`.
+            throw std::runtime_error(host::messages::projectTooLarge(m_path.filename().string(), text.size()));
+        }
+        writeFileAtomically(m_path, text, unchangedOnDisk);
         m_text = std::move(text);
         m_project = normalised;
     }

@@ -12,6 +12,7 @@
 #include "shared/types/prefab.h"
 #include "shared/types/scene.h"
 #include "shared/utils/json.h"
+#include "shared/utils/text.h"
 
 #include <algorithm>
 #include <map>
@@ -181,6 +182,44 @@ void applyRecordFields(void* record, const RecordInfo& info, const std::string& 
                                " (its current value is " + field->get(record).dump() + ").");
         }
     }
+}
+
+/// Holds changed settings to the rules the editor keeps (settingsProblems) and keeps the layer list as the
+/// inspector does: names trimmed, none blank or repeated, Default always first.
+void checkSettings(ProjectSettings& settings) {
+    if (settings.layers) {
+        if (settings.layers->empty()) {
+            throw McpToolError("`fields.layers` must name at least one layer; Default is always kept first.");
+        }
+        std::vector<std::string> layers{"Default"};
+        for (const std::string& name : *settings.layers) {
+            std::string trimmed = trimText(name);
+            if (trimmed.empty()) {
+                throw McpToolError("`fields.layers` cannot hold a blank layer name.");
+            }
+            if (std::find(layers.begin(), layers.end(), trimmed) == layers.end()) {
+                layers.push_back(std::move(trimmed));
+            }
+        }
+        settings.layers = std::move(layers);
+    }
+    if (const auto problems = settingsProblems(settings); !problems.empty()) {
+        throw McpToolError(problems.front());
+    }
+}
+
+/// Refuses a layer the project does not define: the entity would silently collide as Default.
+void requireLayer(const ProjectData& project, const std::string& layer) {
+    const std::vector<std::string> layers = project.settings.layers.value_or(std::vector<std::string>{"Default"});
+    if (std::find(layers.begin(), layers.end(), layer) != layers.end()) {
+        return;
+    }
+    std::string names;
+    for (const auto& name : layers) {
+        names += (names.empty() ? "" : ", ") + name;
+    }
+    throw McpToolError("There is no layer " + layer + ". The layers are: " + names +
+                       " (add one with update_project_settings `fields.layers`).");
 }
 
 void applyFields(Component& record, const ComponentType& type, const Json& fields) {
@@ -476,7 +515,7 @@ McpTool updateEntity(McpWorkspace& workspace) {
                                {"layer", property("string", "The physics and sorting layer.")}},
                               {"entityId"})};
     tool.call = [&workspace](const Json& arguments) {
-        editScene(workspace, arguments, [&](Scene& scene, const SceneData& data, const ProjectData&) {
+        editScene(workspace, arguments, [&](Scene& scene, const SceneData& data, const ProjectData& project) {
             requireEntity(data, arguments["entityId"]);
             EntityUpdate update;
             if (arguments.contains("name")) {
@@ -490,6 +529,7 @@ McpTool updateEntity(McpWorkspace& workspace) {
             }
             if (arguments.contains("layer")) {
                 update.layer = arguments["layer"].get<std::string>();
+                requireLayer(project, *update.layer);
             }
             scene.updateEntity(arguments["entityId"].get<std::string>(), update);
             return 0;
@@ -765,6 +805,7 @@ McpTool updateProjectSettings(McpWorkspace& workspace) {
         }
         applyRecordFields(&copy->settings, recordInfoOf<ProjectSettings>(), "the project settings",
                           arguments.value("fields", Json::object()));
+        checkSettings(copy->settings);
         workspace.file().commit(copy);
         return McpToolResult::text("Updated the project settings.");
     };

@@ -3,12 +3,21 @@
 #include "shared/utils/jsonDepth.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
+#include <deque>
 #include <iostream>
+#include <memory>
+#include <mutex>
+#include <thread>
 
 namespace zantu::mcp {
 
 namespace {
+
+/// The cancellation flag of the tool call running on this thread, set by serve()'s worker.
+thread_local const std::atomic<bool>* t_cancelled = nullptr;
 
 /// A request answered with a JSON-RPC error instead of a result.
 struct RpcError {
@@ -87,6 +96,10 @@ McpToolResult& McpToolResult::addText(std::string message) {
 McpToolResult& McpToolResult::addImage(std::string base64Data, std::string mimeType) {
     content.push_back({{"type", "image"}, {"data", std::move(base64Data)}, {"mimeType", std::move(mimeType)}});
     return *this;
+}
+
+bool toolCallCancelled() {
+    return t_cancelled != nullptr && t_cancelled->load();
 }
 
 const std::vector<std::string>& supportedProtocolVersions() {
@@ -188,6 +201,10 @@ std::optional<Json> McpServer::handleMessage(std::string_view text) {
     } catch (const std::exception& error) {
         return errorResponse(nullptr, rpc::kParseError, std::string("Parse error: ") + error.what());
     }
+    return handleParsed(message);
+}
+
+std::optional<Json> McpServer::handleParsed(const Json& message) {
     if (!message.is_object()) {
         // Batches are not part of the protocol since 2025-06-18.
         return errorResponse(nullptr, rpc::kInvalidRequest, "Invalid Request: a message must be one JSON object");
@@ -350,24 +367,120 @@ Json McpServer::readResource(const Json& params) {
              Json::array({{{"uri", resource->uri}, {"mimeType", resource->mimeType}, {"text", resource->read()}}})}};
 }
 
-void McpServer::serve(std::istream& in, std::ostream& out) {
+namespace {
+
+/// A request waiting for the worker, with the flag a cancellation sets.
+struct QueuedRequest {
+    Json message;
+    std::shared_ptr<std::atomic<bool>> cancelled = std::make_shared<std::atomic<bool>>(false);
+};
+
+/// Whether a message is a request that reads or changes the project, which the worker takes in order.
+bool isProjectRequest(const Json& message) {
+    if (!message.is_object() || !message.contains("id") || message.value("jsonrpc", Json()) != "2.0") {
+        return false;
+    }
+    const Json method = message.value("method", Json());
+    return method == "tools/call" || method == "resources/read";
+}
+
+} // namespace
+
+bool McpServer::serve(std::istream& in, std::ostream& out) {
+    std::mutex outputMutex;
+    std::atomic<bool> outputFailed = false;
+    const auto send = [&](const Json& answer) {
+        const std::lock_guard lock(outputMutex);
+        // dump() escapes line breaks inside texts, so each message stays on one line as the transport requires.
+        out << answer.dump(-1, ' ', false, Json::error_handler_t::replace) << '\n';
+        out.flush();
+        if (!out) {
+            outputFailed = true; // the client is gone
+        }
+    };
+
+    std::mutex queueMutex;
+    std::condition_variable queueChanged;
+    std::deque<QueuedRequest> queue;
+    std::shared_ptr<QueuedRequest> running;
+    bool inputEnded = false;
+    std::thread worker([&] {
+        while (true) {
+            std::unique_lock lock(queueMutex);
+            queueChanged.wait(lock, [&] { return !queue.empty() || inputEnded; });
+            if (queue.empty()) {
+                return;
+            }
+            running = std::make_shared<QueuedRequest>(std::move(queue.front()));
+            queue.pop_front();
+            const std::shared_ptr<QueuedRequest> request = running;
+            lock.unlock();
+            if (request->cancelled->load() || outputFailed) {
+                continue;
+            }
+            t_cancelled = request->cancelled.get();
+            std::optional<Json> answer = handleParsed(request->message);
+            t_cancelled = nullptr;
+            lock.lock();
+            running.reset();
+            lock.unlock();
+            // A cancelled request gets no answer: the client has stopped waiting for it.
+            if (answer && !request->cancelled->load()) {
+                send(*answer);
+            }
+        }
+    });
+    const auto cancel = [&](const Json& requestId) {
+        const std::lock_guard lock(queueMutex);
+        for (auto& request : queue) {
+            if (request.message.value("id", Json()) == requestId) {
+                *request.cancelled = true;
+            }
+        }
+        if (running && running->message.value("id", Json()) == requestId) {
+            *running->cancelled = true;
+        }
+    };
+
     std::string line;
-    while (std::getline(in, line)) {
+    while (!outputFailed && std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r') {
             line.pop_back();
         }
         if (line.find_first_not_of(" \t") == std::string::npos) {
             continue;
         }
-        if (auto answer = handleMessage(line)) {
-            // dump() escapes line breaks inside texts, so each message stays on one line as the transport requires.
-            out << answer->dump(-1, ' ', false, Json::error_handler_t::replace) << '\n';
-            out.flush();
-            if (!out) {
-                return; // the client is gone
+        std::optional<Json> message;
+        if (!jsonTextExceedsDepth(line)) {
+            try {
+                message = Json::parse(line);
+            } catch (const std::exception&) {
+                // handleMessage answers with the parser's own words
             }
         }
+        if (message && isProjectRequest(*message)) {
+            const std::lock_guard lock(queueMutex);
+            queue.push_back(QueuedRequest{std::move(*message)});
+            queueChanged.notify_one();
+            continue;
+        }
+        if (message && message->is_object() && message->value("method", Json()) == "notifications/cancelled") {
+            const Json params = message->value("params", Json::object());
+            if (params.is_object() && params.contains("requestId")) {
+                cancel(params["requestId"]);
+            }
+        }
+        if (auto answer = message ? handleParsed(*message) : handleMessage(line)) {
+            send(*answer);
+        }
     }
+    {
+        const std::lock_guard lock(queueMutex);
+        inputEnded = true;
+        queueChanged.notify_one();
+    }
+    worker.join();
+    return !outputFailed;
 }
 
 } // namespace zantu::mcp

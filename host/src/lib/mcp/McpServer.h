@@ -75,11 +75,16 @@ const std::vector<std::string>& supportedProtocolVersions();
 /// naming the argument, or nothing when the value fits.
 std::optional<std::string> schemaViolation(const Json& schema, const Json& value, const std::string& path = {});
 
+/// Whether the client cancelled the tool call running on this thread (notifications/cancelled). Long tools look
+/// between steps and stop early; false outside a call served by McpServer::serve.
+bool toolCallCancelled();
+
 /// A Model Context Protocol server over newline-delimited JSON-RPC 2.0 messages (the stdio transport).
 ///
 /// It answers initialize, ping, tools/list, tools/call, resources/list and resources/read; notifications get no
-/// answer; anything malformed gets the JSON-RPC error it deserves and changes nothing. Requests are handled
-/// one at a time, in order.
+/// answer; anything malformed gets the JSON-RPC error it deserves and changes nothing. Requests that touch the
+/// project (tools/call, resources/read) are handled one at a time, in order, on a worker thread, so that a long
+/// call never keeps ping or a cancellation waiting.
 class McpServer {
 public:
     McpServer(std::string name, std::string version, std::string instructions, std::vector<McpTool> tools,
@@ -89,7 +94,11 @@ public:
     std::optional<Json> handleMessage(std::string_view text);
 
     /// Reads messages from `in` until it ends and writes each answer as one line to `out`, flushed at once.
-    void serve(std::istream& in, std::ostream& out);
+    /// Everything else is answered at once while the worker runs the project's requests; notifications/cancelled
+    /// drops a waiting request and tells a running tool to stop (a cancelled request gets no answer). At the end
+    /// of `in` the requests already read are finished. Returns false when writing an answer failed (the client
+    /// closed its end), true otherwise.
+    bool serve(std::istream& in, std::ostream& out);
 
     /// The tools, in the order tools/list gives them.
     const std::vector<McpTool>& tools() const { return m_tools; }
@@ -97,6 +106,7 @@ public:
     const std::vector<McpResource>& resources() const { return m_resources; }
 
 private:
+    std::optional<Json> handleParsed(const Json& message);
     Json handleRequest(const std::string& method, const Json& params);
     Json callTool(const Json& params);
     Json readResource(const Json& params);

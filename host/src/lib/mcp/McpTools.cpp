@@ -3,9 +3,14 @@
 #include "lib/core/HostPaths.h"
 #include "runtime/resources/ResourcePack.h"
 #include "scripts/compiler/ScriptCompiler.h"
+#include "scripts/compiler/scriptAssets.h"
+#include "shared/types/scene.h"
 #include "shared/utils/json.h"
+#include "shared/utils/runtimeViewport.h"
 #include "zantu_scripts_resources.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 
@@ -24,7 +29,17 @@ constexpr std::string_view kInstructions =
 } // namespace
 
 McpWorkspace::McpWorkspace(std::filesystem::path projectFile, ScenePngRenderer renderer)
-    : m_file(std::move(projectFile)), m_renderer(std::move(renderer)) {}
+    : m_file(std::move(projectFile)), m_renderer(std::move(renderer)) {
+    // A script file changed outside (by hand, or by a save that stopped before the project file) is taken as its
+    // file now says and compiled, so the code that runs is the code the assistant reads.
+    m_file.setLoadedProjectPreparer([this](const ProjectPtr& project) {
+        const bool changed = std::any_of(project->assets.begin(), project->assets.end(), [](const AssetPtr& asset) {
+            return asset->type == "script" && asset->sourceChanged.value_or(false);
+        });
+        return changed ? scripts::compileProjectScripts(compiler(), project, scripts::ScriptRecompile::ChangedOrUncompiled)
+                       : project;
+    });
+}
 
 McpWorkspace::~McpWorkspace() = default;
 
@@ -58,6 +73,42 @@ std::string numberText(double value) {
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%g", value);
     return buffer;
+}
+
+std::vector<std::string> settingsProblems(const ProjectSettings& settings) {
+    std::vector<std::string> problems;
+    if (const auto problem = viewportSizeProblem(settings.width, settings.height)) {
+        problems.push_back(*problem);
+    }
+    const std::string& colour = settings.backgroundColor;
+    const std::size_t digits = colour.empty() ? 0 : colour.size() - 1;
+    const bool hexColour = !colour.empty() && colour.front() == '#' && (digits == 3 || digits == 6 || digits == 8) &&
+                           std::all_of(colour.begin() + 1, colour.end(),
+                                       [](unsigned char c) { return std::isxdigit(c) != 0; });
+    if (!hexColour) {
+        problems.push_back("The background colour must be written like \"#171c19\" (#rgb, #rrggbb or #rrggbbaa), "
+                           "not \"" + colour + "\".");
+    }
+    if (!std::isfinite(settings.gridSize) || settings.gridSize <= 0) {
+        problems.push_back("The grid size must be a number of pixels above 0, not " + numberText(settings.gridSize) +
+                           ".");
+    }
+    return problems;
+}
+
+std::vector<std::string> layerProblems(const ProjectData& project) {
+    const std::vector<std::string> layers = project.settings.layers.value_or(std::vector<std::string>{"Default"});
+    std::vector<std::string> problems;
+    for (const auto& scene : project.scenes) {
+        for (const auto& entity : scene->entities) {
+            const std::string layer = entity->layer.value_or("Default");
+            if (std::find(layers.begin(), layers.end(), layer) == layers.end()) {
+                problems.push_back("Entity " + entity->name + " (" + entity->id + ") in scene " + scene->name +
+                                   " is on layer " + layer + ", which the project does not define.");
+            }
+        }
+    }
+    return problems;
 }
 
 std::vector<McpTool> projectTools(McpWorkspace& workspace) {

@@ -3,6 +3,7 @@
 #include "lib/mcp/McpProjectFile.h"
 #include "lib/mcp/McpServer.h"
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -40,11 +41,16 @@ public:
     scripts::ScriptCompiler& compiler();
     /// Draws scenes for the render tool; empty when drawing is not available.
     const ScenePngRenderer& renderer() const { return m_renderer; }
+    /// How long one call may play a game before it stops and answers with the frames played so far: short
+    /// enough that the answer comes before a client gives up waiting.
+    std::chrono::milliseconds playTimeLimit() const { return m_playTimeLimit; }
+    void setPlayTimeLimit(std::chrono::milliseconds limit) { m_playTimeLimit = limit; }
 
 private:
     McpProjectFile m_file;
     ScenePngRenderer m_renderer;
     std::unique_ptr<scripts::ScriptCompiler> m_compiler;
+    std::chrono::milliseconds m_playTimeLimit{30'000};
 };
 
 /// Reading the project and editing scenes: summary, scene trees, entities, components and prefabs.
@@ -79,5 +85,11 @@ Json property(std::string_view type, std::string_view description);
 std::string jsonText(const Json& value);
 /// A number as a person writes it: whole numbers without a fraction.
 std::string numberText(double value);
+
+/// What the editor would not accept in project settings, one sentence each: a resolution outside what a window
+/// and a texture can be, an unreadable background colour, a grid size that is not above 0.
+std::vector<std::string> settingsProblems(const ProjectSettings& settings);
+/// Entities on a layer the project's settings do not define, one sentence each.
+std::vector<std::string> layerProblems(const ProjectData& project);
 
 } // namespace zantu::mcp

@@ -6,9 +6,14 @@
 #include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
+#include <stdexcept>
+#include <string>
 
 #include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace zantu::js {
@@ -20,6 +25,41 @@ namespace {
 constexpr double kStopAgainSeconds = 0.001;
 /// How often a running script's heap is looked at while a heap limit is set (CPU seconds).
 constexpr double kHeapCheckSeconds = 0.01;
+/// Address space the engine reserves when its first virtual machine starts: its structure heap (4 GB, a fixed
+/// size), the shrunken code pool below and room for its other regions. It aborts the process when it cannot.
+constexpr std::size_t kEngineAddressSpace = (std::size_t{4} << 30) + (std::size_t{192} << 20);
+/// The machine-code pool asked for under an address-space limit, instead of the engine's own 1 GB.
+constexpr std::size_t kLimitedCodePool = std::size_t{64} << 20;
+
+/// The soft address-space limit (ulimit -v) in bytes, when there is one.
+std::optional<std::size_t> addressSpaceLimit() {
+    struct rlimit limit {};
+    if (::getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) {
+        return std::nullopt;
+    }
+    return static_cast<std::size_t>(limit.rlim_cur);
+}
+
+/// Refuses to start the engine where it could not reserve what it needs: it would abort the process with no
+/// word. Tried once per start until the engine runs (the reservation is made by its first virtual machine).
+void requireEngineAddressSpace() {
+    static std::atomic<bool> started = false;
+    if (started || !addressSpaceLimit()) {
+        return;
+    }
+    void* probe = ::mmap(nullptr, kEngineAddressSpace, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (probe == MAP_FAILED) {
+        const std::size_t limitMb = *addressSpaceLimit() >> 20;
+        throw std::runtime_error("The script engine cannot start: it needs about " +
+                                 std::to_string(kEngineAddressSpace >> 20) +
+                                 " MB of address space beyond what the program uses, and this process is limited to " +
+                                 std::to_string(limitMb) + " MB in all (ulimit -v). Raise the limit to at least 6 GB, "
+                                 "or remove it.");
+    }
+    ::munmap(probe, kEngineAddressSpace);
+    started = true;
+}
+
 /// The message of the error the engine throws when it cannot allocate.
 constexpr std::string_view kEngineOutOfMemory = "Out of memory";
 
@@ -253,6 +293,11 @@ void JsRuntime::configureProcess() {
     std::call_once(once, [] {
         // The collector suspends threads with SIGUSR1 by default, which hosts and debuggers use too.
         JSConfigureSignalForGC(SIGRTMIN + 4);
+        if (addressSpaceLimit()) {
+            // Under an address-space limit every reserved gigabyte counts; game scripts need far less code space.
+            // The engine reads its options from the environment once, when the first option is set.
+            ::setenv("JSC_jitMemoryReservationSize", std::to_string(kLimitedCodePool).c_str(), 0);
+        }
         // Without polling traps, stopping a script at its time limit also relies on signals.
         jsc_options_set_boolean("usePollingTraps", 1);
     });
@@ -260,6 +305,7 @@ void JsRuntime::configureProcess() {
 
 JsRuntime::JsRuntime() : m_state(std::make_shared<State>()) {
     configureProcess();
+    requireEngineAddressSpace();
     m_state->group = JSContextGroupCreate();
 }
 
