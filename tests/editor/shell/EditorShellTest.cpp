@@ -33,9 +33,7 @@ using testing::ShellFixture;
 
 /// Opens the workspace on a fresh platformer project.
 void openWorkspace(ShellFixture& fixture) {
-    fixture.store->replaceProject(createStarterProject());
-    fixture.store->saveProject();
-    fixture.shell->handleMenuCommand("open-local");
+    fixture.openWorkspace();
     ASSERT_TRUE(fixture.shell->isEditorShown());
 }
 

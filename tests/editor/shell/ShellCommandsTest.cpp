@@ -26,9 +26,7 @@ namespace {
 using testing::ShellFixture;
 
 void openWorkspace(ShellFixture& fixture) {
-    fixture.store->replaceProject(createStarterProject());
-    fixture.store->saveProject();
-    fixture.shell->handleMenuCommand("open-local");
+    fixture.openWorkspace();
     ASSERT_TRUE(fixture.shell->isEditorShown());
 }
 

@@ -3,6 +3,7 @@
 #include "editor/shell/EditorBridge.h"
 #include "editor/shell/EditorShell.h"
 #include "editor/store/EditorStore.h"
+#include "engine/project/createProject.h"
 
 #include <QCoreApplication>
 
@@ -122,6 +123,13 @@ struct ShellFixture {
         shell = new EditorShell(std::move(options), &window);
         shell->resize(window.size());
         window.show();
+    }
+
+    /// Shows the workspace on a fresh starter project, opened from its local save.
+    void openWorkspace() {
+        store->replaceProject(createStarterProject());
+        store->saveProject();
+        shell->handleMenuCommand("open-local");
     }
 
     /// The console's messages, oldest first.
