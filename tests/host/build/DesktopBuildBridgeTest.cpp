@@ -55,12 +55,14 @@ TEST_F(BuildWindowOverTheHost, BuildsThroughTheDesktopBridgeAndShowsTheHostsAnsw
     ASSERT_TRUE(test::waitUntil([&] { return !window.options()["outputDirectory"].get<std::string>().empty(); }));
     EXPECT_EQ(dialogs.titles, std::vector<std::string>{"Choose build output directory"});
 
+    // A target this host cannot build cannot be chosen; the host's own target stays.
     window.selectTarget("macos");
+    EXPECT_EQ(window.options()["target"], "linux");
+
     window.build();
-    ASSERT_TRUE(test::waitUntil([&] { return !window.isBuilding(); }, std::chrono::seconds(10)));
-    EXPECT_EQ(window.lastError(), "Portable macOS builds must be created on macOS");
-    EXPECT_EQ(editor.console.back(), "error: Portable macOS builds must be created on macOS");
-    EXPECT_FALSE(std::filesystem::exists(projects / "out"));
+    ASSERT_TRUE(test::waitUntil([&] { return !window.isBuilding(); }, std::chrono::seconds(180)));
+    EXPECT_EQ(window.lastError(), "");
+    EXPECT_TRUE(std::filesystem::is_directory(projects / "out"));
 }
 
 } // namespace

@@ -145,13 +145,14 @@ TEST_F(ProjectFiles, ChangedAssetFileBlocksSavingUntilReimport) {
     EXPECT_EQ(assetById(opened["project"], "img_1")["sourceChanged"], true);
     EXPECT_EQ(inlineBytes(assetById(opened["project"], "img_1")), "edited outside");
 
+    // A save that would overwrite the outside change with the bytes the editor held is refused.
     const std::string before = test::readBytes(projects / "demo.zantu");
-    EXPECT_EQ(error("save_project_file", {{"projectPath", saved["path"]}, {"project", opened["project"]}}),
-              "Asset source changed on disk: assets/img_1-Hero-Idle.png. Reimport external assets before saving.");
-    // Also when the editor still holds the old time: the disk time decides.
     EXPECT_EQ(error("save_project_file", {{"projectPath", saved["path"]}, {"project", saved["project"]}}),
               "Asset source changed on disk: assets/img_1-Hero-Idle.png. Reimport external assets before saving.");
     EXPECT_EQ(test::readBytes(projects / "demo.zantu"), before) << "a refused save leaves the project file alone";
+    EXPECT_EQ(test::readBytes(imageFile), "edited outside");
+    // The content decides, not the time: a project holding exactly what is on disk adopts the change.
+    ok("save_project_file", {{"projectPath", saved["path"]}, {"project", opened["project"]}});
     EXPECT_EQ(test::readBytes(imageFile), "edited outside");
 
     const Json reimported = ok("reimport_project_assets", {{"project", saved["project"]}});

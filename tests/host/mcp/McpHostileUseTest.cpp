@@ -321,13 +321,17 @@ TEST(McpServerProcess, AClosedStandardOutputEndsTheServerWithAReason) {
     host::test::TempFolder folder;
     const fs::path path = folder / "active-project.zantu.json";
     writeFileAtomically(path, writeJson(emptyProject()));
+    // The server's standard output is a pipe whose reader is gone, as when a client exits: the answer to the
+    // ping cannot be written. The shell reports the server's exit status (pipefail).
     QProcess process;
-    process.start(QStringLiteral(ZANTU_PROGRAM), {"mcp", "--project", QString::fromStdString(path.string())});
+    process.start(QStringLiteral("bash"),
+                  {"-c", R"(set -o pipefail; sleep 0.5; "$0" mcp --project "$1" | true)", QStringLiteral(ZANTU_PROGRAM),
+                   QString::fromStdString(path.string())});
     ASSERT_TRUE(process.waitForStarted());
-    process.closeReadChannel(QProcess::StandardOutput);
     process.write(R"({"jsonrpc":"2.0","id":1,"method":"ping"})"
                   "\n");
     process.waitForBytesWritten();
+    process.closeWriteChannel();
     ASSERT_TRUE(process.waitForFinished(10'000));
     EXPECT_NE(process.exitCode(), 0);
     EXPECT_TRUE(process.readAllStandardError().contains("closed the server's standard output"));

@@ -201,14 +201,20 @@ async function malformedRequests() {
         [5, -32602],
         [6, -32002],
     ];
-    expected.forEach(([id, code], index) => {
-        assert.equal(answers[index].id, id, JSON.stringify(answers[index]));
-        assert.equal(answers[index].error?.code, code, JSON.stringify(answers[index]));
-    });
-    assert.equal(answers[7].id, 7);
-    assert.equal(answers[7].result.isError, true);
-    assert.match(answers[7].result.content[0].text, /entityId/);
-    assert.deepEqual(answers[8], { jsonrpc: "2.0", id: 8, result: {} });
+    // Tool calls run beside the message loop, so a quick request (ping) may be answered before them: answers
+    // are matched by id, as JSON-RPC allows; those without an id come in the order of their lines.
+    const withoutId = answers.filter((answer) => answer.id === null || answer.id === undefined);
+    const byId = new Map(answers.filter((answer) => answer.id != null).map((answer) => [answer.id, answer]));
+    let nextWithoutId = 0;
+    for (const [id, code] of expected) {
+        const answer = id === null ? withoutId[nextWithoutId++] : byId.get(id);
+        assert.ok(answer, `no answer for ${id}: ${JSON.stringify(answers)}`);
+        assert.equal(answer.error?.code, code, JSON.stringify(answer));
+    }
+    const seven = byId.get(7);
+    assert.equal(seven.result.isError, true);
+    assert.match(seven.result.content[0].text, /entityId/);
+    assert.deepEqual(byId.get(8), { jsonrpc: "2.0", id: 8, result: {} });
     assert.equal(readFileSync(projectFile, "utf8"), before);
 }
 
